@@ -1,0 +1,11 @@
+#ifndef QUORVANE_ROUTINES_H
+#define QUORVANE_ROUTINES_H
+
+#include <Rinternals.h>
+
+// The .Call routines registered by R_init_Quorvane; each wraps one library
+// function (see the files of this folder).
+extern "C" {
+}
+
+#endif

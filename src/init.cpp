@@ -1,0 +1,13 @@
+#include <R.h>
+#include <R_ext/Rdynload.h>
+#include <Rinternals.h>
+
+#include "entry/routines.h"
+
+static const R_CallMethodDef CallEntries[] = {
+    {NULL, NULL, 0}};
+
+extern "C" void R_init_Quorvane(DllInfo* dll) {
+  R_registerRoutines(dll, NULL, CallEntries, NULL, NULL);
+  R_useDynamicSymbols(dll, FALSE);
+}

@@ -1,0 +1,297 @@
+#include "model/tree.h"
+
+#include <limits>
+#include <stdexcept>
+
+#include "model/console.h"
+
+tree::tree() : mu(0.0), parent(0), left(0), right(0) { rule.clear(); }
+
+tree::~tree() { to_null(); }
+
+tree& tree::operator=(const tree& other) {
+  if (&other != this) {
+    to_null();
+    cp(this, &other);
+  }
+  return *this;
+}
+
+// ---------------------------------------------------------------- queries
+
+void tree::get_bots(std::vector<tree_p>& bv) {
+  if (left) {
+    left->get_bots(bv);
+    right->get_bots(bv);
+  } else {
+    bv.push_back(this);
+  }
+}
+
+void tree::get_nogs(std::vector<tree_p>& nv) {
+  if (!left) return;
+  if (is_nog()) {
+    nv.push_back(this);
+  } else {
+    left->get_nogs(nv);
+    right->get_nogs(nv);
+  }
+}
+
+void tree::get_nodes(std::vector<tree_cp>& v) const {
+  v.push_back(this);
+  if (left) {
+    left->get_nodes(v);
+    right->get_nodes(v);
+  }
+}
+
+void tree::get_nodes(std::vector<tree_p>& v) {
+  v.push_back(this);
+  if (left) {
+    left->get_nodes(v);
+    right->get_nodes(v);
+  }
+}
+
+int tree::get_treesize() const {
+  if (!left) return 1;
+  return 1 + left->get_treesize() + right->get_treesize();
+}
+
+int tree::get_nbots() const {
+  if (!left) return 1;
+  return left->get_nbots() + right->get_nbots();
+}
+
+int tree::get_nnogs() const {
+  if (!left) return 0;
+  if (is_nog()) return 1;
+  return left->get_nnogs() + right->get_nnogs();
+}
+
+int tree::get_depth() const {
+  int d = 0;
+  for (tree_cp n = parent; n; n = n->parent) ++d;
+  return d;
+}
+
+int tree::get_nid() const {
+  int weight = 1;
+  int sum = 0;
+  tree_cp n = this;
+  while (n->parent) {
+    if (n->parent->left != n) sum += weight;
+    weight *= 2;
+    n = n->parent;
+  }
+  return sum + weight;
+}
+
+bool tree::is_nog() const {
+  if (!left) return false;
+  return !left->left && !right->left;
+}
+
+char tree::get_ntype() const {
+  if (!parent) return 't';
+  if (!left) return 'b';
+  if (left->left && right->left) return 'n';
+  return 'i';
+}
+
+tree::tree_p tree::get_ptr(int nid) {
+  if (get_nid() == nid) return this;
+  if (!left) return 0;
+  tree_p p = left->get_ptr(nid);
+  if (p) return p;
+  return right->get_ptr(nid);
+}
+
+// ---------------------------------------------------------------- routing
+
+tree::tree_p tree::get_bn(double* x_cont_row, int* x_cat_row) {
+  tree_p n = this;
+  while (n->left) {
+    const rule_t& r = n->rule;
+    if (!r.is_cat) {
+      if (!x_cont_row) {
+        console_line() << "[get_bn]: encountered continuous decision rule but no continuous predictors were supplied!";
+        return 0;
+      }
+      double x = x_cont_row[r.v_aa];
+      if (x < r.c) {
+        n = n->left;
+      } else if (r.c <= x) {
+        n = n->right;
+      } else {
+        console_line() << "[get_bn]: could not resolve continuous decision rule: ";
+        console_line() << "    x = " << x << " and c = " << r.c;
+        return 0;
+      }
+    } else {
+      if (!x_cat_row) {
+        console_line() << "[get_bn]: encountered categorical decision rule but no categorical predictors were supplied!";
+        return 0;
+      }
+      int k = x_cat_row[r.v_cat];
+      bool in_l = r.l_vals.count(k) > 0;
+      bool in_r = r.r_vals.count(k) > 0;
+      if (in_l && !in_r) {
+        n = n->left;
+      } else if (in_r && !in_l) {
+        n = n->right;
+      } else if (in_l && in_r) {
+        console_line() << "[get_bn]: value of categorical predictor in both left & right cutset!";
+        return 0;
+      } else {
+        console_line() << "[get_bn]: could not find value of categorical predictor in either left or right cutset!";
+        return 0;
+      }
+    }
+  }
+  return n;
+}
+
+double tree::evaluate(double* x_cont_row, int* x_cat_row) {
+  tree_p bn = get_bn(x_cont_row, x_cat_row);
+  if (!bn) return std::numeric_limits<double>::quiet_NaN();
+  return bn->mu;
+}
+
+// ---------------------------------------------------------- grow and prune
+
+void tree::birth(int nid, rule_t new_rule) {
+  tree_p n = get_ptr(nid);
+  if (!n) {
+    console_line() << "Trying birth at node w/ id " << nid << " but pointer is invalid!";
+    throw std::runtime_error("[birth]: invalid pointer to node!");
+  }
+  if (n->left) throw std::runtime_error("[birth]: trying to split a node that already has children!");
+  tree_p l = new tree;
+  tree_p r = new tree;
+  n->rule.is_cat = new_rule.is_cat;
+  n->rule.v_aa = new_rule.v_aa;
+  n->rule.c = new_rule.c;
+  n->rule.v_cat = new_rule.v_cat;
+  n->rule.l_vals = new_rule.l_vals;
+  n->rule.r_vals = new_rule.r_vals;
+  n->mu = 0.0;
+  l->parent = n;
+  r->parent = n;
+  n->left = l;
+  n->right = r;
+}
+
+void tree::death(int nid) {
+  tree_p n = get_ptr(nid);
+  if (!n) throw std::runtime_error("[death]: missing pointer for nid!");
+  if (!n->left || n->left->left || n->right->left)
+    throw std::runtime_error("[death]: cannot perform death move on a node with grandchildren.");
+  delete n->left;
+  delete n->right;
+  n->left = 0;
+  n->right = 0;
+  n->mu = 0.0;
+  n->rule.clear();
+}
+
+void tree::to_null() {
+  while (left) {  // more than one node
+    std::vector<tree_p> nogs;
+    get_nogs(nogs);
+    for (tree_p g : nogs) {
+      delete g->left;
+      delete g->right;
+      g->left = 0;
+      g->right = 0;
+    }
+  }
+  mu = 0.0;
+  rule.clear();
+  parent = 0;
+  left = 0;
+  right = 0;
+}
+
+void tree::cp(tree_p n, tree_cp o) {
+  if (n->left) throw std::runtime_error("[cp]:tree n has children.");
+  n->mu = o->mu;
+  n->rule.is_cat = o->rule.is_cat;
+  n->rule.v_aa = o->rule.v_aa;
+  n->rule.c = o->rule.c;
+  n->rule.v_cat = o->rule.v_cat;
+  n->rule.l_vals = o->rule.l_vals;
+  n->rule.r_vals = o->rule.r_vals;
+  if (o->left) {
+    n->left = new tree;
+    n->left->parent = n;
+    cp(n->left, o->left);
+    n->right = new tree;
+    n->right->parent = n;
+    cp(n->right, o->right);
+  }
+}
+
+// ------------------------------------------------------------------- print
+
+void tree::print(bool whole) const {
+  if (!parent && whole) console_line() << "tree size:" << get_treesize();
+  if (!left) {
+    console_line() << "id." << get_nid() << "  mu: " << mu;
+  } else if (rule.is_cat) {
+    console_line() << "id." << get_nid() << "  split on categorical X_cat[," << (rule.v_cat + 1) << "]";
+    {
+      console_line l;
+      l << "    left levels: ";
+      for (int lv : rule.l_vals) l << " " << lv;
+    }
+    {
+      console_line r;
+      r << "    right levels: ";
+      for (int lv : rule.r_vals) r << " " << lv;
+    }
+  } else {
+    console_line() << "id." << get_nid() << "  axis-aligned split on X_cont[," << (rule.v_aa + 1)
+                   << "] at c = " << rule.c;
+  }
+  if (whole && left) {
+    left->print(true);
+    right->print(true);
+  }
+}
+
+// -------------------------------------------------------- ancestor queries
+
+void tree::get_rg_aa(int& v, double& lower, double& upper) {
+  tree_cp child = this;
+  for (tree_cp p = parent; p; child = p, p = p->parent) {
+    if (p->rule.is_cat || p->rule.v_aa != v) continue;
+    if (p->left == child) {
+      if (p->rule.c < upper) upper = p->rule.c;
+    } else if (p->right == child) {
+      if (p->rule.c > lower) lower = p->rule.c;
+    } else {
+      throw std::runtime_error("[get_rg_aa]: this was not equal to either left or right child of its parent...");
+    }
+  }
+}
+
+void tree::get_rg_cat(std::set<int>& levels, int& v) {
+  tree_cp child = this;
+  for (tree_cp p = parent; p; child = p, p = p->parent) {
+    if (!p->rule.is_cat || p->rule.v_cat != v) continue;
+    if (p->left == child) {
+      levels = p->rule.l_vals;
+    } else if (p->right == child) {
+      levels = p->rule.r_vals;
+    } else {
+      throw std::runtime_error("[get_rg_cat]: this was not equal to either left or right child of its parent!");
+    }
+    return;
+  }
+}
+
+void tree::get_anc_v_cat(std::vector<int>& vars) {
+  for (tree_cp p = parent; p && p->rule.is_cat; p = p->parent) vars.push_back(p->rule.v_cat);
+}

@@ -1,0 +1,34 @@
+#ifndef QUORVANE_GRAPH_H
+#define QUORVANE_GRAPH_H
+
+#include <map>
+#include <set>
+#include <vector>
+
+#include "model/records.h"
+#include "model/rng.h"
+
+namespace arma {
+template <typename eT> class Mat;
+}
+
+// Algorithms on level graphs (vertices: level codes) and on the nesting graph
+// (vertices: categorical predictor indices). Callers of the arma-valued
+// functions include RcppArmadillo.
+std::vector<edge> get_induced_edges(std::vector<edge>& edges, std::set<int>& vertices);
+void get_unique_edges(std::vector<edge>& edges);
+void dfs(int v, std::map<int, bool>& visited, std::vector<int>& component, edge_map& emap);
+void build_symmetric_edge_map(edge_map& emap, std::vector<edge>& edges, std::set<int>& vertices);
+void build_in_out_edge_map(edge_map& in_map, edge_map& out_map, std::vector<edge>& edges, std::set<int>& vertices);
+void wilson(std::vector<edge>& tree_edges, std::vector<edge>& edges, std::set<int>& vertices, RNG& gen);
+void find_components(std::vector<std::vector<int> >& components, std::vector<edge>& edges, std::set<int>& vertices);
+std::vector<double> get_csize_weights(std::vector<edge>& tree_edges, std::set<int>& vertices);
+void delete_edge(int edge_index, std::set<int>& l_vals, std::set<int>& r_vals, std::vector<edge>& tree_edges,
+                 std::set<int>& vertices);
+arma::Mat<double> get_adjacency_matrix(edge_map emap);
+arma::Mat<double> floydwarshall(std::vector<edge>& edges, std::set<int>& vertices);
+void fiedler_split(std::set<int>& l_vals, std::set<int>& r_vals, std::vector<edge>& edges, std::set<int>& vertices);
+void graph_partition(std::set<int>& l_vals, std::set<int>& r_vals, std::vector<edge>& edges,
+                     std::set<int>& avail_levels, int& cut_type, RNG& gen);
+
+#endif

@@ -1,0 +1,24 @@
+#ifndef QUORVANE_STRUCTURE_INPUTS_H
+#define QUORVANE_STRUCTURE_INPUTS_H
+
+#include <Rcpp.h>
+
+#include <map>
+#include <set>
+#include <vector>
+
+#include "model/records.h"
+
+// Readers of the optional structure lists of the entry points.
+void parse_cutpoints(std::vector<std::set<double> >& cutpoints, int p_cont, Rcpp::Nullable<Rcpp::List>& cutpoints_list);
+void parse_cat_levels(std::vector<std::set<int> >& cat_levels, int& p_cat, Rcpp::Nullable<Rcpp::List>& cat_levels_list);
+void parse_graphs(std::vector<std::vector<edge> >& edges, int& p_cat, Rcpp::Nullable<Rcpp::List>& edge_mat_list);
+
+// Reads nest_list into nesting records and, per column of incl_mat, the
+// nesting graph's in-edge, out-edge and component maps.
+void parse_nesting(std::vector<hi_lo_map>& hi_lo_map_vec, std::vector<edge_map>& nest_in,
+                   std::vector<edge_map>& nest_out, std::vector<std::map<int, std::set<int> > >& nest_components,
+                   int& p_cont, Rcpp::IntegerMatrix& incl_mat, std::vector<std::set<int> >& cat_levels,
+                   Rcpp::Nullable<Rcpp::List>& nest_list);
+
+#endif

@@ -1,0 +1,8 @@
+#include <RInside.h>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  RInside R(argc, argv);
+  return RUN_ALL_TESTS();
+}

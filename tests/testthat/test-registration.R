@@ -1,0 +1,11 @@
+# Routines registered so far, with their argument counts.
+registered_routines <- c()
+
+test_that("the library registers its routines and turns off dynamic lookup", {
+  dll <- getLoadedDLLs()[["Quorvane"]]
+  expect_false(is.null(dll))
+  expect_false(dll[["dynamicLookup"]])
+  routines <- getDLLRegisteredRoutines("Quorvane")$.Call
+  expect_equal(sort(as.character(names(routines))), sort(as.character(names(registered_routines))))
+  for (nm in names(registered_routines)) expect_equal(routines[[nm]]$numParameters, registered_routines[[nm]])
+})

@@ -1,0 +1,3 @@
+# Extra warnings for the project's own build (used through R_MAKEVARS_USER).
+CXXFLAGS += -Wall -Wextra
+CXX14FLAGS += -Wall -Wextra
