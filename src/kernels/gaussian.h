@@ -1,0 +1,57 @@
+#ifndef QUORVANE_GAUSSIAN_H
+#define QUORVANE_GAUSSIAN_H
+
+#include <map>
+
+#include "model/ensemble.h"
+#include "model/records.h"
+#include "model/rng.h"
+#include "model/tree.h"
+
+// Conjugate normal posterior of one leaf value: N(m / P, 1 / P).
+struct jump_post {
+  double P;
+  double m;
+  jump_post() : P(1.0), m(0.0) {}
+};
+
+typedef std::map<int, jump_post> jump_post_map;
+
+// One grow-or-prune Metropolis-Hastings step against the partial residual,
+// then a redraw of every leaf value.
+void update_tree_single(tree& t, leaf_map& ss_train, leaf_map& ss_test, int& accept, double& sigma,
+                        data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen);
+void update_tree_multi(tree& t, leaf_map& ss_train, leaf_map& ss_test, int& accept, int& r, double& sigma,
+                       data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen);
+
+void grow_tree_single(tree& t, leaf_map& ss_train, leaf_map& ss_test, jump_post_map& jp_map, int& accept,
+                      double& sigma, data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen);
+void grow_tree_multi(tree& t, leaf_map& ss_train, leaf_map& ss_test, jump_post_map& jp_map, int& accept, int& r,
+                     double& sigma, data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen);
+void prune_tree_single(tree& t, leaf_map& ss_train, leaf_map& ss_test, jump_post_map& jp_map, int& accept,
+                       double& sigma, data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen);
+void prune_tree_multi(tree& t, leaf_map& ss_train, leaf_map& ss_test, jump_post_map& jp_map, int& accept, int& r,
+                      double& sigma, data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen);
+
+void compute_jump_posterior_single(jump_post_map& jp_map, leaf_map& ss_train, double& sigma, data_info& di,
+                                   tree_prior_info& tpi);
+void compute_jump_posterior_multi(jump_post_map& jp_map, leaf_map& ss_train, int& r, double& sigma, data_info& di,
+                                  tree_prior_info& tpi);
+void compute_ss_grow_single(leaf_map& ss_train, jump_post_map& jp_map, int& nx, rule_t& rule, double& sigma,
+                            data_info& di, tree_prior_info& tpi);
+void compute_ss_grow_multi(leaf_map& ss_train, jump_post_map& jp_map, int& nx, rule_t& rule, int& r, double& sigma,
+                           data_info& di, tree_prior_info& tpi);
+void compute_ss_prune_single(leaf_map& ss_train, jump_post_map& jp_map, int& nxl, int& nxr, int& nx, double& sigma,
+                             data_info& di, tree_prior_info& tpi);
+void compute_ss_prune_multi(leaf_map& ss_train, jump_post_map& jp_map, int& nxl, int& nxr, int& nx, int& r,
+                            double& sigma, data_info& di, tree_prior_info& tpi);
+
+// Leaf-map bookkeeping without posteriors (used on the test map, and by the
+// other kernel families).
+void compute_ss_grow(leaf_map& ss, int& nx, rule_t& rule, data_info& di);
+void compute_ss_prune(leaf_map& ss, int& nxl, int& nxr, int& nx);
+
+double compute_lil(int& nid, jump_post_map& jp_map);
+void draw_mu(tree& t, jump_post_map& jp_map, RNG& gen);
+
+#endif
