@@ -1,0 +1,78 @@
+#ifndef QUORVANE_GEN_MODEL_H
+#define QUORVANE_GEN_MODEL_H
+
+#include "model/ensemble.h"
+#include "model/records.h"
+
+// A likelihood family seen one observation at a time, for the ensembles whose
+// leaf values have no conjugate posterior. The per-observation operations take
+// (a, b, c): a = rp[i], b = eta[i] (fit without the tree being updated),
+// c = the tree's contribution to observation i.
+//
+// The five virtual operations keep this slot order: link, inv_link, log_lik,
+// score, jacobian.
+class GenModel {
+public:
+  virtual double link(double x) = 0;
+  virtual double inv_link(double x) = 0;
+  virtual double log_lik(double a, double b, double c) = 0;
+  virtual double score(double a, double b, double c) = 0;
+  virtual double jacobian(double a, double b, double c) = 0;
+  virtual ~GenModel() {}
+
+  // Newton search for the mode of a leaf value's posterior, starting from mu;
+  // mu holds the last iterate on return. The single form caps the search at
+  // tpi.max_iter steps and records reaching the cap in tpi.laplace_fail; the
+  // multi form caps it at 500 steps and prints a warning line instead.
+  double proposal_mu_single(double& mu, const int& nid, leaf_map& ss_train, data_info& di, tree_prior_info& tpi);
+  double proposal_mu_multi(double& mu, const int& nid, leaf_map& ss_train, int& r, data_info& di,
+                           tree_prior_info& tpi);
+
+  // Standard deviation of the Laplace approximation at mu.
+  double proposal_var_single(double mu, const int& nid, leaf_map& ss_train, data_info& di, tree_prior_info& tpi);
+  double proposal_var_multi(double mu, const int& nid, leaf_map& ss_train, int& r, data_info& di,
+                            tree_prior_info& tpi);
+
+  // Log-likelihood of the leaf's observations at mu plus the log prior
+  // density N(mu0, tau^2) of mu.
+  double compute_node_lik_single(const double& mu, const int& nid, leaf_map& ss_train, data_info& di,
+                                 tree_prior_info& tpi);
+  double compute_node_lik_multi(const double& mu, const int& nid, leaf_map& ss_train, int& r, data_info& di,
+                                tree_prior_info& tpi);
+};
+
+// Outcome 0/1, logit link. The outcome is y = a + inv_link(b).
+class Logit : public GenModel {
+public:
+  double link(double x) override;
+  double inv_link(double x) override;
+  double log_lik(double a, double b, double c) override;
+  double score(double a, double b, double c) override;
+  double jacobian(double a, double b, double c) override;
+};
+
+// Counts, log link. The outcome is y = a + inv_link(b).
+class Poisson : public GenModel {
+public:
+  double link(double x) override;
+  double inv_link(double x) override;
+  double log_lik(double a, double b, double c) override;
+  double score(double a, double b, double c) override;
+  double jacobian(double a, double b, double c) override;
+};
+
+// Log-variance of a Gaussian outcome: a is the mean model's residual and
+// exp(b + c) the variance. The curvature is the expected information 0.5.
+class Sigma : public GenModel {
+public:
+  double link(double x) override;
+  double inv_link(double x) override;
+  double log_lik(double a, double b, double c) override;
+  double score(double a, double b, double c) override;
+  double jacobian(double a, double b, double c) override;
+};
+
+// log density of N(m, s^2) at x
+double log_normal_density(double x, double m, double s);
+
+#endif
