@@ -4,7 +4,11 @@
 
 #include "entry/routines.h"
 
+// R stores every routine as a DL_FUNC; the casts below are how it is meant to be used.
+#pragma GCC diagnostic ignored "-Wcast-function-type"
+
 static const R_CallMethodDef CallEntries[] = {
+    {"_Quorvane_single_predict", (DL_FUNC)&_Quorvane_single_predict, 8},
     {NULL, NULL, 0}};
 
 extern "C" void R_init_Quorvane(DllInfo* dll) {

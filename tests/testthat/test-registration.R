@@ -1,5 +1,7 @@
 # Routines registered so far, with their argument counts.
-registered_routines <- c()
+registered_routines <- c(
+  "_Quorvane_single_predict" = 8
+)
 
 test_that("the library registers its routines and turns off dynamic lookup", {
   dll <- getLoadedDLLs()[["Quorvane"]]

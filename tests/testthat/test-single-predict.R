@@ -1,0 +1,108 @@
+sp <- function(draws, Xc, Xk, M, family, link, verbose = FALSE, print_every = 1L) {
+  .Call(Quorvane:::`_Quorvane_single_predict`, draws, Xc, Xk, M, family, link, verbose, print_every)
+}
+no_cont <- matrix(numeric(0), 0, 0)
+no_cat <- matrix(integer(0), 0, 0)
+
+# continuous split of predictor 0 at 0.5; categorical split of predictor 0
+# (3 levels) sending {0, 2} left and {1} right
+t_cont <- "1 r 0 0.5 0\n2 m -1 \n3 m 2 \n"
+t_cat <- "1 r 1 0 3 a 4 \n2 m 0.25 \n3 m -0.5 \n"
+t_deep <- "1 r 0 0.5 1\n2 r 1 0 3 8 6 \n4 m 0.125 \n5 m 1.5 \n3 m -2 \n"
+Xc <- rbind(c(0.1, 0.7, 0.5, -3), c(0.9, 0.2, 0.4, 0.6))
+Xk <- matrix(c(0L, 1L, 2L, 1L), nrow = 1)
+
+test_that("every (family, link) pair applies its inverse link to the ensemble output", {
+  draws <- list(c(t_cont, t_cat), c(t_deep, t_cat))
+  f1 <- c(-1, 2, 2, -1) + c(0.25, -0.5, 0.25, -0.5)
+  f2 <- c(-2, 1.5, 1.5, -2) + c(0.25, -0.5, 0.25, -0.5)
+  f <- rbind(f1, f2, deparse.level = 0)
+  expect_equal(sp(draws, Xc, Xk, 2L, "gaussian", "identity"), f, tolerance = 1e-15)
+  expect_equal(sp(draws, Xc, Xk, 2L, "binomial", "probit"), pnorm(f), tolerance = 1e-15)
+  expect_equal(sp(draws, Xc, Xk, 2L, "binomial", "logit"), plogis(f), tolerance = 1e-15)
+  expect_equal(sp(draws, Xc, Xk, 2L, "poisson", "log"), exp(f), tolerance = 1e-15)
+})
+
+test_that("single leaves of value 0 give 0, 0.5, 0.5 and 1", {
+  leaf <- "1 m 0 \n"
+  draws <- list(c(leaf, leaf))
+  pairs <- list(c("gaussian", "identity", 0), c("binomial", "probit", 0.5),
+                c("binomial", "logit", 0.5), c("poisson", "log", 1))
+  for (pr in pairs) {
+    expect_equal(sp(draws, Xc, no_cat, 2L, pr[1], pr[2]), matrix(as.numeric(pr[3]), 1, 4))
+  }
+})
+
+test_that("only categorical or only continuous predictors are enough", {
+  expect_equal(sp(list(t_cat), no_cont, Xk, 1L, "gaussian", "identity"), matrix(c(0.25, -0.5, 0.25, -0.5), 1))
+  expect_equal(sp(list(t_cont), Xc, no_cat, 1L, "gaussian", "identity"), matrix(c(-1, 2, 2, -1), 1))
+  # a double matrix of level codes is coerced, an atomic vector of texts is made a list
+  expect_equal(sp(c(t_cat, t_cat), no_cont, matrix(c(0, 1, 2, 1), 1), 1L, "gaussian", "identity"),
+               matrix(c(0.25, -0.5, 0.25, -0.5), 2, 4, byrow = TRUE))
+})
+
+test_that("no draws give a 0 x n matrix; an unsupported pair is rejected even then", {
+  expect_equal(dim(sp(list(), Xc, Xk, 2L, "poisson", "log")), c(0L, 4L))
+  for (pr in list(c("Gaussian", "identity"), c("binomial", "log"), c("gaussian", "logit"), c("poisson", "Log"))) {
+    out <- capture.output(err <- tryCatch(sp(list(), Xc, Xk, 2L, pr[1], pr[2]), error = identity))
+    expect_s3_class(err, "error")
+    expect_equal(conditionMessage(err), "Unsupported family and link combination!")
+    expect_equal(out, paste0("Model fit object cointains family = ", pr[1], " and link = ", pr[2]))
+  }
+})
+
+test_that("missing predictor data stop the call", {
+  expect_error(sp(list(t_cont), no_cont, no_cat, 1L, "gaussian", "identity"), "Need to supply tX_cont or tX_cat!",
+               fixed = TRUE)
+})
+
+test_that("a draw with the wrong number of trees stops the call with its line", {
+  draws <- list(c(t_cont, t_cat), t_cont)
+  out <- capture.output(err <- tryCatch(sp(draws, Xc, Xk, 2L, "gaussian", "identity"), error = identity))
+  expect_equal(conditionMessage(err), "Unexpected number of tree strings!")
+  expect_equal(out, "iter = 1 # tree strings = 1")
+})
+
+test_that("progress lines show the first and the last draw counted from 1", {
+  draws <- rep(list(t_cont), 3)
+  out <- capture.output(res <- sp(draws, Xc, no_cat, 1L, "gaussian", "identity", TRUE, 1L))
+  expect_equal(out, c("  Iteration: 1 of 3", "  Iteration: 1 of 3", "  Iteration: 3 of 3"))
+  out <- capture.output(res <- sp(rep(list(t_cont), 7), Xc, no_cat, 1L, "gaussian", "identity", TRUE, 3L))
+  expect_equal(out, c("  Iteration: 1 of 7", "  Iteration: 3 of 7", "  Iteration: 7 of 7"))
+  expect_equal(capture.output(res <- sp(draws, Xc, no_cat, 1L, "gaussian", "identity", FALSE, 1L)), character(0))
+})
+
+test_that("observations a stored rule cannot route get NaN", {
+  # level code 7 is in neither level set; a continuous rule with no continuous data
+  out <- capture.output(res <- sp(list(t_cat), no_cont, matrix(c(0L, 7L, 1L, 2L), 1), 1L, "gaussian", "identity"))
+  expect_equal(res, matrix(c(0.25, NaN, -0.5, 0.25), 1))
+  expect_length(out, 1)
+  out <- capture.output(res <- sp(list(c(t_cont, t_cat)), no_cont, Xk, 2L, "poisson", "log"))
+  expect_true(all(is.nan(res)))
+  expect_length(out, 4)
+})
+
+test_that("rules naming predictors the new data lack are rejected before any read outside the data", {
+  beyond_cont <- "1 r 0 0.5 2\n2 m -1 \n3 m 2 \n"
+  beyond_cat <- "1 r 1 1 3 a 4 \n2 m 0.25 \n3 m -0.5 \n"
+  negative <- "1 r 0 0.5 -1\n2 m -1 \n3 m 2 \n"
+  for (tr in list(beyond_cont, negative)) {
+    out <- capture.output(err <- tryCatch(sp(list(c(t_cat, tr)), Xc, Xk, 2L, "gaussian", "identity"), error = identity))
+    expect_equal(conditionMessage(err),
+                 "[single_predict]: a stored rule names a continuous predictor that tX_cont does not have!")
+    expect_match(out, "^iter = 0 tree = 1 node = 1 continuous predictor = ")
+  }
+  out <- capture.output(err <- tryCatch(sp(list(t_cont, beyond_cat), Xc, Xk, 1L, "gaussian", "identity"),
+                                        error = identity))
+  expect_equal(conditionMessage(err),
+               "[single_predict]: a stored rule names a categorical predictor that tX_cat does not have!")
+  expect_equal(out, "iter = 1 tree = 0 node = 1 categorical predictor = 1 (0-based)")
+})
+
+test_that("inconsistent data and print_every below 1 are rejected", {
+  expect_error(sp(list(t_cont), Xc, matrix(0L, 1, 3), 1L, "gaussian", "identity"),
+               "[single_predict]: tX_cont and tX_cat must have the same number of columns!", fixed = TRUE)
+  expect_error(sp(list(t_cont), Xc, Xk, 1L, "gaussian", "identity", FALSE, 0L),
+               "[single_predict]: print_every must be at least 1!", fixed = TRUE)
+  expect_error(sp(list(t_cont), c(1, 2), Xk, 1L, "gaussian", "identity"))
+})
