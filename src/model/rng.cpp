@@ -71,6 +71,10 @@ double RNG::lo_trunc_std_norm(double a) {
     return z;
   }
   double alpha = (std::sqrt(a * a + 4.0) + a) * 0.5;
+  // A NaN or infinite bound, or one so large that a * a overflows, would make
+  // the acceptance test fail for ever.
+  if (!std::isfinite(alpha))
+    throw std::runtime_error("[RNG::lo_trunc_std_norm]: truncation point is NaN, infinite or too large!");
   while (true) {
     double e = Rf_rexp(1.0 / alpha);
     double u = Rf_runif(0.0, 1.0);

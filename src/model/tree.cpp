@@ -9,11 +9,27 @@ tree::tree() : mu(0.0), parent(0), left(0), right(0) { rule.clear(); }
 
 tree::~tree() { to_null(); }
 
+namespace {
+bool is_ancestor(const tree* a, const tree* n) {
+  for (const tree* p = n->parent; p; p = p->parent)
+    if (p == a) return true;
+  return false;
+}
+}  // namespace
+
 tree& tree::operator=(const tree& other) {
-  if (&other != this) {
+  if (&other == this) return *this;
+  if (is_ancestor(this, &other) || is_ancestor(&other, this)) {
+    // The source lies inside this subtree or the other way round: resetting
+    // first would free or rewrite what is still to be copied.
+    tree copy;
+    cp(&copy, &other);
     to_null();
-    cp(this, &other);
+    cp(this, &copy);
+    return *this;
   }
+  to_null();
+  cp(this, &other);
   return *this;
 }
 

@@ -1,6 +1,7 @@
 #include "model/tree_text.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
@@ -67,6 +68,18 @@ void malformed_line(const std::string& line, const char* what) {
   throw std::runtime_error(std::string("[read_tree]: malformed tree text: ") + what);
 }
 
+// Reads one whitespace-delimited number. strtod also takes the nan and inf
+// that the writer gives for non-finite values, which stream extraction
+// rejects; the whole word has to be the number.
+bool read_double(std::istream& in, double& value) {
+  std::string word;
+  if (!(in >> word)) return false;
+  const char* begin = word.c_str();
+  char* end = 0;
+  value = std::strtod(begin, &end);
+  return end != begin && *end == '\0';
+}
+
 }  // namespace
 
 std::string write_tree(tree& t, tree_prior_info& tpi, set_str_conversion& conv) {
@@ -117,7 +130,7 @@ void read_tree(tree& t, std::string& text, set_str_conversion& conv) {
     if (!(ls >> type)) malformed_line(line, "expected a line type");
     if (type == 'm') {
       double mu;
-      if (!(ls >> mu)) malformed_line(line, "expected a leaf value");
+      if (!read_double(ls, mu)) malformed_line(line, "expected a leaf value");
       if (!values.count(nid)) values[nid] = mu;
     } else if (type == 'r') {
       char kind;
@@ -129,6 +142,7 @@ void read_tree(tree& t, std::string& text, set_str_conversion& conv) {
         std::string ls_str, rs_str;
         if (!(ls >> v_cat >> K >> ls_str >> rs_str)) malformed_line(line, "incomplete categorical rule");
         if (K < 0) malformed_line(line, "negative level count");
+        if (v_cat < 0) malformed_line(line, "negative predictor index");
         rule.is_cat = true;
         rule.v_cat = v_cat;
         rule.l_vals = conv.hex_to_set(K, ls_str);
@@ -136,7 +150,8 @@ void read_tree(tree& t, std::string& text, set_str_conversion& conv) {
       } else {
         double c;
         int v_aa;
-        if (!(ls >> c >> v_aa)) malformed_line(line, "incomplete continuous rule");
+        if (!read_double(ls, c) || !(ls >> v_aa)) malformed_line(line, "incomplete continuous rule");
+        if (v_aa < 0) malformed_line(line, "negative predictor index");
         rule.c = c;
         rule.v_aa = v_aa;
       }
