@@ -142,7 +142,6 @@ void read_tree(tree& t, std::string& text, set_str_conversion& conv) {
         std::string ls_str, rs_str;
         if (!(ls >> v_cat >> K >> ls_str >> rs_str)) malformed_line(line, "incomplete categorical rule");
         if (K < 0) malformed_line(line, "negative level count");
-        if (v_cat < 0) malformed_line(line, "negative predictor index");
         rule.is_cat = true;
         rule.v_cat = v_cat;
         rule.l_vals = conv.hex_to_set(K, ls_str);
@@ -151,7 +150,6 @@ void read_tree(tree& t, std::string& text, set_str_conversion& conv) {
         double c;
         int v_aa;
         if (!read_double(ls, c) || !(ls >> v_aa)) malformed_line(line, "incomplete continuous rule");
-        if (v_aa < 0) malformed_line(line, "negative predictor index");
         rule.c = c;
         rule.v_aa = v_aa;
       }
