@@ -1,19 +1,425 @@
-// Placeholder until the level-graph algorithms land.
 #include <RcppArmadillo.h>
-
-#include <stdexcept>
 
 #include "structure/graph.h"
 
-void graph_partition(std::set<int>&, std::set<int>&, std::vector<edge>&, std::set<int>&, int&, RNG&) {
-  throw std::runtime_error("[graph_partition]: level graphs are not supported yet");
+#include <cmath>
+#include <stdexcept>
+
+#include "model/console.h"
+
+namespace {
+
+// Position floor(n * u) of a uniform draw u in (0, 1), kept below n.
+std::size_t uniform_position(std::size_t n, double u) {
+  std::size_t k = static_cast<std::size_t>(std::floor(static_cast<double>(n) * u));
+  return (k < n) ? k : n - 1;
 }
-std::vector<edge> get_induced_edges(std::vector<edge>&, std::set<int>&) {
-  throw std::runtime_error("[get_induced_edges]: not supported yet");
+
+void print_vertices(const char* label, std::set<int>& vertices) {
+  console_line line;
+  line << label;
+  for (int v : vertices) line << " " << v;
 }
-void build_in_out_edge_map(edge_map&, edge_map&, std::vector<edge>&, std::set<int>&) {
-  throw std::runtime_error("[build_in_out_edge_map]: not supported yet");
+
+void print_path(const char* label, const std::vector<int>& path) {
+  console_line line;
+  line << label;
+  for (int v : path) line << " " << v;
 }
-void find_components(std::vector<std::vector<int> >&, std::vector<edge>&, std::set<int>&) {
-  throw std::runtime_error("[find_components]: not supported yet");
+
+// The edges of tree_edges other than the one at position skip.
+std::vector<edge> edges_without(const std::vector<edge>& tree_edges, std::size_t skip) {
+  std::vector<edge> rest;
+  rest.reserve(tree_edges.size());
+  for (std::size_t i = 0; i < tree_edges.size(); ++i)
+    if (i != skip) rest.push_back(tree_edges[i]);
+  return rest;
+}
+
+}  // namespace
+
+std::vector<edge> get_induced_edges(std::vector<edge>& edges, std::set<int>& vertices) {
+  std::vector<edge> induced;
+  for (const edge& e : edges)
+    if (vertices.count(e.source) && vertices.count(e.sink)) induced.push_back(e);
+  return induced;
+}
+
+void get_unique_edges(std::vector<edge>& edges) {
+  std::set<std::pair<int, int> > seen;
+  std::vector<edge> kept;
+  kept.reserve(edges.size());
+  for (const edge& e : edges) {
+    std::pair<int, int> key(std::min(e.source, e.sink), std::max(e.source, e.sink));
+    if (seen.insert(key).second) kept.push_back(e);
+  }
+  edges.swap(kept);
+}
+
+void dfs(int v, std::map<int, bool>& visited, std::vector<int>& component, edge_map& emap) {
+  visited[v] = true;
+  component.push_back(v);
+  edge_map::iterator it = emap.find(v);
+  if (it == emap.end()) {
+    console_line() << "[dfs]: at vertex" << v;
+    std::ostringstream keys;
+    keys << "keys in emap are:";
+    for (edge_map::const_iterator k = emap.begin(); k != emap.end(); ++k) keys << " " << k->first << "\n";
+    if (emap.empty()) keys << "\n";
+    console_write(keys.str());
+    throw std::runtime_error("something is wrong with our edge map");
+  }
+  const std::vector<edge>& incident = it->second;
+  for (const edge& e : incident) {
+    std::map<int, bool>::iterator w = visited.find(e.sink);
+    if (w == visited.end()) {
+      console_line() << "[dfs]: Traversing edges from " << v << " to " << e.sink;
+      console_line() << "  did not find entry for " << e.sink << " in visited";
+      {
+        console_line line;
+        line << "  keys of visited:";
+        for (std::map<int, bool>::const_iterator k = visited.begin(); k != visited.end(); ++k) line << " " << k->first;
+      }
+      throw std::runtime_error("something is wrong with our edge map or visited!");
+    }
+    if (!w->second) dfs(e.sink, visited, component, emap);
+  }
+}
+
+void build_symmetric_edge_map(edge_map& emap, std::vector<edge>& edges, std::set<int>& vertices) {
+  emap.clear();
+  for (int v : vertices) emap.insert(std::make_pair(v, std::vector<edge>()));
+  for (const edge& e : edges) {
+    edge_map::iterator s = emap.find(e.source);
+    edge_map::iterator t = emap.find(e.sink);
+    if (s == emap.end() || t == emap.end()) {
+      console_line() << "[build_symmetric_edge_map]: Supplied set includes an edge with one vertex outside set of "
+                        "supplied vertices!";
+      console_line() << "  edge is from " << e.source << " to " << e.sink;
+      print_vertices("  Supplied vertices:", vertices);
+      continue;
+    }
+    s->second.push_back(edge(e.source, e.sink, e.weight));
+    t->second.push_back(edge(e.sink, e.source, e.weight));
+  }
+}
+
+void build_in_out_edge_map(edge_map& in_map, edge_map& out_map, std::vector<edge>& edges, std::set<int>& vertices) {
+  in_map.clear();
+  out_map.clear();
+  for (int v : vertices) {
+    in_map.insert(std::make_pair(v, std::vector<edge>()));
+    out_map.insert(std::make_pair(v, std::vector<edge>()));
+  }
+  for (const edge& e : edges) {
+    edge_map::iterator t = in_map.find(e.sink);
+    if (t != in_map.end()) {
+      t->second.push_back(e);
+    } else {
+      console_line() << "[build_in_out_edge_map]: Supplied set includes an edge with one vertex outside set of "
+                        "supplied vertices!";
+      console_line() << "  edge's sink is " << e.sink;
+      print_vertices("  Supplied vertices:", vertices);
+    }
+    edge_map::iterator s = out_map.find(e.source);
+    if (s != out_map.end()) {
+      s->second.push_back(e);
+    } else {
+      console_line() << "[build_in_out_edge_map]: Supplied set includes an edge with one vertex outside set of "
+                        "supplied vertices!";
+      console_line() << "  edge's source is " << e.source;
+      print_vertices("  Supplied vertices:", vertices);
+    }
+  }
+}
+
+// Random spanning tree by loop-erased random walks. Vertices are handled by
+// their rank among the vertex set; each step moves along an incident edge
+// chosen with probability proportional to its weight.
+void wilson(std::vector<edge>& tree_edges, std::vector<edge>& edges, std::set<int>& vertices, RNG& gen) {
+  const std::size_t n = vertices.size();
+  if (n == 0) return;
+  edge_map emap;
+  build_symmetric_edge_map(emap, edges, vertices);
+
+  std::vector<int> vertex(vertices.begin(), vertices.end());
+  std::map<int, std::size_t> rank;
+  for (std::size_t i = 0; i < n; ++i) rank[vertex[i]] = i;
+  // incident edges and their weights per rank, in edge-map order
+  std::vector<std::vector<edge> > incident(n);
+  std::vector<std::vector<double> > weights(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    incident[i] = emap[vertex[i]];
+    for (const edge& e : incident[i]) weights[i].push_back(e.weight);
+  }
+
+  std::vector<char> in_tree(n, 0);
+  std::vector<char> on_path(n, 0);
+  std::size_t n_in_tree = 0;
+
+  std::size_t root = uniform_position(n, gen.uniform(0.0, 1.0));
+  in_tree[root] = 1;
+  ++n_in_tree;
+  if (n_in_tree == n) return;
+
+  const double max_steps = 10.0 * std::pow(static_cast<double>(n), 3.0);
+  std::vector<std::size_t> path;     // ranks
+  std::vector<edge> path_edges;      // path_edges[i] joins path[i] and path[i + 1]
+  std::vector<std::size_t> outside;  // ranks outside the tree, ascending
+  std::size_t walks = 0;
+  while (true) {
+    outside.clear();
+    for (std::size_t i = 0; i < n; ++i)
+      if (!in_tree[i]) outside.push_back(i);
+    std::size_t start = outside[uniform_position(outside.size(), gen.uniform(0.0, 1.0))];
+    path.assign(1, start);
+    path_edges.clear();
+    on_path[start] = 1;
+    double steps = 0.0;
+    bool hit_tree = false;
+    while (true) {
+      std::size_t cur = path.back();
+      if (in_tree[cur]) {
+        hit_tree = true;
+        break;
+      }
+      if (!(steps < max_steps)) break;
+      if (incident[cur].empty()) {
+        tree_edges.clear();
+        break;
+      }
+      int k = gen.categorical(weights[cur]);
+      const edge& chosen = incident[cur][k];
+      std::size_t next = rank[chosen.sink];
+      if (on_path[next]) {
+        std::size_t j = 0;
+        while (j < path.size() && path[j] != next) ++j;
+        if (j == path.size()) {
+          console_line() << "[wilson]: LERW trying to re-visit " << vertex[next] << " but could not find last visit";
+          std::vector<int> shown;
+          for (std::size_t r : path) shown.push_back(vertex[r]);
+          print_path("  LERW currently contains:", shown);
+          throw std::runtime_error("could not perform loop-erasure");
+        }
+        bool twice = false;
+        for (std::size_t i = j + 1; i < path.size(); ++i) {
+          if (path[i] == next) twice = true;
+          on_path[path[i]] = 0;
+        }
+        path.resize(j + 1);
+        path_edges.resize(j);
+        if (twice) {
+          console_line() << "[wilson]: After popping cycle, our LERW visits a vertex twice!";
+          std::vector<int> shown;
+          for (std::size_t r : path) shown.push_back(vertex[r]);
+          print_path("  LERW currently contains:", shown);
+          throw std::runtime_error("LERW somehome contains a loop...");
+        }
+      } else {
+        path.push_back(next);
+        on_path[next] = 1;
+        path_edges.push_back(chosen);
+      }
+      steps += 1.0;
+    }
+    if (!hit_tree && !(steps < max_steps)) {
+      console_line() << "[wilson]: inner loop did not hit tree in " << max_steps << " steps. stopping now";
+      std::vector<int> shown;
+      for (std::size_t r : path) shown.push_back(vertex[r]);
+      print_path("  LERW currently contains :", shown);
+      throw std::runtime_error("may need to increase number of steps allowed for inner loop!");
+    }
+    ++walks;
+    for (const edge& e : path_edges) tree_edges.push_back(e);
+    for (std::size_t r : path) {
+      on_path[r] = 0;
+      if (!in_tree[r]) {
+        in_tree[r] = 1;
+        ++n_in_tree;
+      }
+    }
+    if (n_in_tree == n) return;
+    if (walks > n) {
+      console_line() << "[wilson]: unable to reach every vertex in the graph. returning an empty set of edges";
+      tree_edges.clear();
+      return;
+    }
+  }
+}
+
+void find_components(std::vector<std::vector<int> >& components, std::vector<edge>& edges, std::set<int>& vertices) {
+  components.clear();
+  if (edges.empty()) {
+    for (int v : vertices) components.push_back(std::vector<int>(1, v));
+    return;
+  }
+  std::map<int, bool> visited;
+  for (int v : vertices) visited[v] = false;
+  edge_map emap;
+  build_symmetric_edge_map(emap, edges, vertices);
+  for (int v : vertices) {
+    if (visited[v]) continue;
+    std::vector<int> component;
+    dfs(v, visited, component, emap);
+    components.push_back(component);
+  }
+}
+
+std::vector<double> get_csize_weights(std::vector<edge>& tree_edges, std::set<int>& vertices) {
+  std::vector<double> weights(tree_edges.size(), 0.0);
+  double total = 0.0;
+  for (std::size_t i = 0; i < tree_edges.size(); ++i) {
+    std::vector<edge> rest = edges_without(tree_edges, i);
+    std::vector<std::vector<int> > components;
+    find_components(components, rest, vertices);
+    if (components.size() != 2) throw std::runtime_error("Graph wasn't a spanning tree");
+    weights[i] = static_cast<double>(std::min(components[0].size(), components[1].size()));
+    total += weights[i];
+  }
+  for (double& w : weights) w /= total;
+  return weights;
+}
+
+void delete_edge(int edge_index, std::set<int>& l_vals, std::set<int>& r_vals, std::vector<edge>& tree_edges,
+                 std::set<int>& vertices) {
+  // A position outside the tree removes nothing.
+  std::size_t skip = (edge_index < 0) ? tree_edges.size() : static_cast<std::size_t>(edge_index);
+  std::vector<edge> rest = edges_without(tree_edges, skip);
+  std::vector<std::vector<int> > components;
+  find_components(components, rest, vertices);
+  l_vals.clear();
+  r_vals.clear();
+  if (components.size() != 2) {
+    console_line() << "[delete_edge]: Attempted to partition connected subgraph by deleting an edge";
+    console_line() << "   Resulting graph does not have 2 components. supplied graph might not have been a tree";
+    console_line() << "  Returning empty l_vals and r_vals!";
+    return;
+  }
+  l_vals.insert(components[0].begin(), components[0].end());
+  r_vals.insert(components[1].begin(), components[1].end());
+}
+
+arma::mat get_adjacency_matrix(edge_map emap) {
+  std::map<int, arma::uword> pos;
+  arma::uword n = 0;
+  for (edge_map::const_iterator it = emap.begin(); it != emap.end(); ++it) pos[it->first] = n++;
+  arma::mat A(n, n, arma::fill::zeros);
+  for (edge_map::const_iterator it = emap.begin(); it != emap.end(); ++it) {
+    for (const edge& e : it->second) {
+      std::map<int, arma::uword>::const_iterator s = pos.find(e.source);
+      std::map<int, arma::uword>::const_iterator t = pos.find(e.sink);
+      if (s == pos.end() || t == pos.end() || s->second != pos[it->first])
+        throw std::runtime_error("Something wrong with edge indexing!");
+      A(s->second, t->second) = e.weight;
+    }
+  }
+  return A;
+}
+
+// Shortest path lengths between all pairs of vertices (a vertex is at
+// distance 0 from itself; of parallel edges the lightest counts; vertices
+// not joined by an edge start at distance n * n).
+arma::mat floydwarshall(std::vector<edge>& edges, std::set<int>& vertices) {
+  edge_map emap;
+  build_symmetric_edge_map(emap, edges, vertices);
+  const arma::uword n = vertices.size();
+  std::map<int, arma::uword> pos;
+  arma::uword i = 0;
+  for (int v : vertices) pos[v] = i++;
+  arma::mat dist(n, n);
+  dist.fill(static_cast<double>(n) * static_cast<double>(n));
+  dist.diag().zeros();
+  for (edge_map::const_iterator it = emap.begin(); it != emap.end(); ++it) {
+    for (const edge& e : it->second) {
+      arma::uword s = pos[e.source];
+      arma::uword t = pos[e.sink];
+      if (s != t && e.weight < dist(s, t)) dist(s, t) = e.weight;
+    }
+  }
+  for (arma::uword k = 0; k < n; ++k)
+    for (arma::uword a = 0; a < n; ++a)
+      for (arma::uword b = 0; b < n; ++b)
+        if (dist(a, k) + dist(k, b) < dist(a, b)) dist(a, b) = dist(a, k) + dist(k, b);
+  return dist;
+}
+
+void fiedler_split(std::set<int>& l_vals, std::set<int>& r_vals, std::vector<edge>& edges, std::set<int>& vertices) {
+  edge_map emap;
+  build_symmetric_edge_map(emap, edges, vertices);
+  arma::mat A = get_adjacency_matrix(emap);
+  arma::mat L = arma::diagmat(arma::sum(A, 1)) - A;
+  arma::vec eigval;
+  arma::mat eigvec;
+  // divide and conquer; Armadillo falls back to the standard method itself
+  bool ok = arma::eig_sym(eigval, eigvec, L, "dc");
+  if (!ok) {
+    console_line() << "[fiedler_split]: Eigendecomposition failed. Returning empty l_vals and r_vals";
+    l_vals.clear();
+    r_vals.clear();
+    return;
+  }
+  if (eigvec.n_cols < 2) throw std::out_of_range("Mat::col(): index out of bounds");
+  arma::vec fiedler = eigvec.col(1);
+  l_vals.clear();
+  arma::uword i = 0;
+  for (int v : vertices) {
+    if (fiedler(i) < 0) {
+      l_vals.insert(v);
+    } else {
+      r_vals.insert(v);
+    }
+    ++i;
+  }
+}
+
+void graph_partition(std::set<int>& l_vals, std::set<int>& r_vals, std::vector<edge>& edges,
+                     std::set<int>& avail_levels, int& cut_type, RNG& gen) {
+  std::vector<edge> induced = get_induced_edges(edges, avail_levels);
+  std::vector<std::vector<int> > components;
+  find_components(components, induced, avail_levels);
+  if (components.empty()) throw std::runtime_error("[graph_partition]: graph has no components...");
+
+  if (components.size() >= 2) {
+    l_vals.clear();
+    r_vals.clear();
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+      l_vals.clear();
+      r_vals.clear();
+      for (const std::vector<int>& comp : components) {
+        if (gen.uniform(0.0, 1.0) <= 0.5) {
+          l_vals.insert(comp.begin(), comp.end());
+        } else {
+          r_vals.insert(comp.begin(), comp.end());
+        }
+      }
+      if (!l_vals.empty() && !r_vals.empty()) return;
+    }
+    throw std::runtime_error(
+        "[graph partition]: graph disconnected. failed to generate a non-trivial partiton of components in 1000 "
+        "attempts!");
+  }
+
+  if (cut_type == 1) {
+    fiedler_split(l_vals, r_vals, induced, avail_levels);
+  } else {
+    std::vector<edge> tree_edges;
+    wilson(tree_edges, induced, avail_levels, gen);
+    if (cut_type == 2) {
+      double u = gen.uniform(0.0, 1.0);
+      int k = static_cast<int>(std::floor(static_cast<double>(tree_edges.size()) * u));
+      delete_edge(k, l_vals, r_vals, tree_edges, avail_levels);
+    } else if (cut_type == 3) {
+      std::vector<double> w = get_csize_weights(tree_edges, avail_levels);
+      int k = gen.categorical(w);
+      delete_edge(k, l_vals, r_vals, tree_edges, avail_levels);
+    } else if (cut_type == 4) {
+      fiedler_split(l_vals, r_vals, tree_edges, avail_levels);
+    } else {
+      throw std::runtime_error("[graph_partition]: cut_type must be in 1, 2, 3, or 4");
+    }
+  }
+  if (l_vals.empty() || r_vals.empty()) {
+    console_line() << "[graph_partition]: one of l_vals or r_vals contains no elements. something is wrong";
+    throw std::runtime_error("could not generate nontrivial graph partition!");
+  }
 }

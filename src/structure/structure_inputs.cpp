@@ -1,31 +1,163 @@
-// Placeholder readers until the structure lists land: they accept NULL only.
-#include <stdexcept>
-
 #include "structure/structure_inputs.h"
 
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+#include "model/console.h"
+#include "structure/graph.h"
+
 void parse_cutpoints(std::vector<std::set<double> >& cutpoints, int p_cont, Rcpp::Nullable<Rcpp::List>& cutpoints_list) {
-  cutpoints.assign(p_cont, std::set<double>());
-  if (cutpoints_list.isNotNull()) throw std::runtime_error("cutpoints_list is not supported yet");
-}
-void parse_cat_levels(std::vector<std::set<int> >& cat_levels, int& p_cat, Rcpp::Nullable<Rcpp::List>& cat_levels_list) {
-  cat_levels.assign(p_cat, std::set<int>());
-  if (cat_levels_list.isNull()) return;
-  Rcpp::List l(cat_levels_list.get());
-  for (int j = 0; j < p_cat; ++j) {
-    Rcpp::IntegerVector v(l[j]);
-    for (int k = 0; k < v.size(); ++k) cat_levels[j].insert(v[k]);
+  cutpoints.assign(p_cont < 0 ? 0 : p_cont, std::set<double>());
+  if (cutpoints_list.isNull()) return;
+  Rcpp::List l(cutpoints_list.get());
+  if (l.size() != p_cont) {
+    console_line() << "p_cont = " << p_cont << "  cutpoints_list.size() = " << l.size();
+    throw std::runtime_error("cutpoints_list needs to have length p_cont!");
+  }
+  for (int j = 0; j < p_cont; ++j) {
+    SEXP el = l[j];
+    if (Rf_isNull(el)) continue;
+    Rcpp::NumericVector values(el);
+    if (values.size() < 2) {
+      console_line() << "Only " << values.size() << " cutpoints supplied for variable X_cont[," << j + 1 << "]";
+      throw std::runtime_error("[parse_cutpoints]: Not enough cutpoints supplied!");
+    }
+    cutpoints[j].insert(values.begin(), values.end());
   }
 }
-void parse_graphs(std::vector<std::vector<edge> >& edges, int& p_cat, Rcpp::Nullable<Rcpp::List>& edge_mat_list) {
-  edges.assign(p_cat, std::vector<edge>());
-  if (edge_mat_list.isNotNull()) throw std::runtime_error("edge_mat_list is not supported yet");
+
+void parse_cat_levels(std::vector<std::set<int> >& cat_levels, int& p_cat, Rcpp::Nullable<Rcpp::List>& cat_levels_list) {
+  cat_levels.assign(p_cat < 0 ? 0 : p_cat, std::set<int>());
+  if (cat_levels_list.isNull()) return;
+  Rcpp::List l(cat_levels_list.get());
+  if (l.size() != p_cat) {
+    console_line() << "[parse_cat_levels]: p_cat = " << p_cat << " cat_levels_list.size() = " << l.size();
+    throw std::runtime_error("cat_levels_list must have size equal to p_cat!");
+  }
+  for (int j = 0; j < p_cat; ++j) {
+    SEXP el = l[j];
+    if (Rf_isNull(el)) {
+      console_line() << "[parse_cat_levels]: j = " << j << " no levels provided";
+      throw std::runtime_error("cat_levels_list cannot contain null elements");
+    }
+    Rcpp::IntegerVector levels(el);
+    cat_levels[j].insert(levels.begin(), levels.end());
+  }
 }
+
+namespace {
+// An edge end given as a double, truncated toward zero. Ends that are not
+// numbers or lie beyond the range of int cannot name a level.
+int edge_end(double x) {
+  if (!(x > static_cast<double>(std::numeric_limits<int>::min()) - 1.0 &&
+        x < static_cast<double>(std::numeric_limits<int>::max()) + 1.0))
+    throw std::runtime_error("[parse_graphs]: edge_mat holds an end that is not a level code");
+  return static_cast<int>(x);
+}
+}  // namespace
+
+void parse_graphs(std::vector<std::vector<edge> >& edges, int& p_cat, Rcpp::Nullable<Rcpp::List>& edge_mat_list) {
+  edges.assign(p_cat < 0 ? 0 : p_cat, std::vector<edge>());
+  if (edge_mat_list.isNull()) return;
+  Rcpp::List l(edge_mat_list.get());
+  if (l.size() != p_cat) {
+    console_line() << "[parse_graphs]: detected " << p_cat << " categorical variables"
+                   << " edge_mat_list has length " << l.size();
+    throw std::runtime_error("edge_mat_list must have length equal to p_cat!");
+  }
+  for (int j = 0; j < p_cat; ++j) {
+    SEXP el = l[j];
+    if (Rf_isNull(el)) continue;
+    Rcpp::NumericMatrix m(el);
+    int nrow = m.nrow();
+    int ncol = m.ncol();
+    if (ncol != 2 && ncol != 3) throw std::runtime_error("[parse_graphs]: edge_mat must have 2 or 3 columns");
+    edges[j].reserve(nrow);
+    for (int k = 0; k < nrow; ++k) {
+      double w = (ncol == 3) ? m(k, 2) : 1.0;
+      edges[j].push_back(edge(edge_end(m(k, 0)), edge_end(m(k, 1)), w));
+    }
+  }
+}
+
 void parse_nesting(std::vector<hi_lo_map>& hi_lo_map_vec, std::vector<edge_map>& nest_in, std::vector<edge_map>& nest_out,
-                   std::vector<std::map<int, std::set<int> > >& nest_components, int&, Rcpp::IntegerMatrix& incl_mat,
-                   std::vector<std::set<int> >&, Rcpp::Nullable<Rcpp::List>& nest_list) {
+                   std::vector<std::map<int, std::set<int> > >& nest_components, int& p_cont,
+                   Rcpp::IntegerMatrix& incl_mat, std::vector<std::set<int> >& cat_levels,
+                   Rcpp::Nullable<Rcpp::List>& nest_list) {
   hi_lo_map_vec.clear();
   if (nest_list.isNull()) return;
-  nest_in.assign(incl_mat.ncol(), edge_map());
-  nest_out.assign(incl_mat.ncol(), edge_map());
-  nest_components.assign(incl_mat.ncol(), std::map<int, std::set<int> >());
+  Rcpp::List nl(nest_list.get());
+  const int p_cat = static_cast<int>(cat_levels.size());
+  const int n_nest = static_cast<int>(nl.size());
+  hi_lo_map_vec.resize(n_nest);
+  std::vector<edge> nest_edges;
+  for (int e = 0; e < n_nest; ++e) {
+    Rcpp::List element(nl.at(e));
+    Rcpp::IntegerVector hi_lo_pair(element.at(0));
+    Rcpp::IntegerVector mapping(element.at(1));
+    // Both predictors must be categorical: their level sets are read below.
+    const long long hi_overall = hi_lo_pair.at(0);
+    const long long lo_overall = hi_lo_pair.at(1);
+    if (hi_overall == NA_INTEGER || lo_overall == NA_INTEGER || hi_overall < p_cont || hi_overall >= p_cont + p_cat ||
+        lo_overall < p_cont || lo_overall >= p_cont + p_cat) {
+      {
+        console_line line;
+        line << "Element " << e + 1 << " of nest_list: hi_lo_pair = (";
+        if (hi_overall == NA_INTEGER) line << "NA"; else line << hi_overall;
+        line << ", ";
+        if (lo_overall == NA_INTEGER) line << "NA"; else line << lo_overall;
+        line << ") does not name two categorical predictors (";
+        if (p_cat > 0) line << p_cont << " to " << p_cont + p_cat - 1 << ")"; else line << "there are none)";
+      }
+      throw std::runtime_error("[parse_nesting]: hi_lo_pair must name two categorical predictors!");
+    }
+    const int hi = static_cast<int>(hi_overall - p_cont);
+    const int lo = static_cast<int>(lo_overall - p_cont);
+    int K_hi = static_cast<int>(cat_levels[hi].size());
+    int K_lo = static_cast<int>(cat_levels[lo].size());
+    if (mapping.size() != K_hi) {
+      console_line() << "Element " << e + 1 << " of nest_list:"
+                     << " hi-res variable = " << hi << " lo-res variable =" << lo;
+      console_line() << " Passed mapping with " << mapping.size() << " hi-res values but expected " << K_hi;
+      throw std::runtime_error("Every hi-res value must be mapped to a lo-res value!");
+    }
+    hi_lo_map& rec = hi_lo_map_vec[e];
+    rec.hi = hi;
+    rec.lo = lo;
+    for (int h = 0; h < K_hi; ++h) {
+      int m = mapping[h];
+      if (m >= K_lo) {
+        console_line() << "Element" << e + 1 << " of nest_list:"
+                       << " hi-res variable = " << hi << " lo-res variable =" << lo;
+        console_line() << " hi_res value = " << h << " passed lo-res value = " << m;
+        console_line() << " There are only " << K_lo << " lo-res values...";
+        throw std::runtime_error("Passed an invalid lo-res value in this mapping!");
+      }
+      rec.lo_to_hi[m].insert(h);
+    }
+    nest_edges.push_back(edge(hi, lo, 1.0));
+  }
+
+  const int n_ens = incl_mat.ncol();
+  if (p_cat > 0 && n_ens > 0 && incl_mat.nrow() < p_cont + p_cat) {
+    console_line() << "[parse_nesting]: incl_mat has " << incl_mat.nrow() << " rows but there are " << p_cont + p_cat
+                   << " predictors";
+    throw std::runtime_error("[parse_nesting]: incl_mat must have one row per predictor!");
+  }
+  nest_in.assign(n_ens, edge_map());
+  nest_out.assign(n_ens, edge_map());
+  nest_components.assign(n_ens, std::map<int, std::set<int> >());
+  for (int r = 0; r < n_ens; ++r) {
+    std::set<int> allowed;
+    for (int j = 0; j < p_cat; ++j)
+      if (incl_mat(p_cont + j, r) == 1) allowed.insert(j);
+    if (allowed.empty()) continue;
+    std::vector<edge> induced = get_induced_edges(nest_edges, allowed);
+    build_in_out_edge_map(nest_in[r], nest_out[r], induced, allowed);
+    std::vector<std::vector<int> > components;
+    find_components(components, induced, allowed);
+    for (std::size_t k = 0; k < components.size(); ++k)
+      nest_components[r][static_cast<int>(k)].insert(components[k].begin(), components[k].end());
+  }
 }

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "structure/structure_inputs.h"
+
+namespace {
+Rcpp::Nullable<Rcpp::List> r_list(const std::string& code) { return Rcpp::Nullable<Rcpp::List>(r_eval(code)); }
+}  // namespace
+
+static bool operator==(const edge& a, const edge& b) {
+  return a.source == b.source && a.sink == b.sink && a.weight == b.weight;
+}
+
+TEST(StructureInputs, CutpointsAreSortedDistinctValues) {
+  std::vector<std::set<double> > cuts(5, std::set<double>({9.0}));
+  Rcpp::Nullable<Rcpp::List> none = r_list("NULL");
+  parse_cutpoints(cuts, 3, none);
+  EXPECT_EQ(cuts, std::vector<std::set<double> >(3));
+
+  Rcpp::Nullable<Rcpp::List> l = r_list("list(c(3, 1, 2), NULL, c(0.5, 0.5), 4:5)");
+  parse_cutpoints(cuts, 4, l);
+  ASSERT_EQ(cuts.size(), 4u);
+  EXPECT_EQ(cuts[0], std::set<double>({1, 2, 3}));
+  EXPECT_TRUE(cuts[1].empty());
+  EXPECT_EQ(cuts[2], std::set<double>({0.5}));
+  EXPECT_EQ(cuts[3], std::set<double>({4, 5}));
+
+  parse_cutpoints(cuts, 0, none);
+  EXPECT_TRUE(cuts.empty());
+}
+
+TEST(StructureInputs, CutpointFailures) {
+  std::vector<std::set<double> > cuts;
+  Rcpp::Nullable<Rcpp::List> l = r_list("list(c(1, 2), c(0.3))");
+  std::string out = expect_error([&] { parse_cutpoints(cuts, 2, l); }, "[parse_cutpoints]: Not enough cutpoints supplied!");
+  EXPECT_EQ(out, "Only 1 cutpoints supplied for variable X_cont[,2]\n");
+  EXPECT_EQ(cuts[0], std::set<double>({1, 2})) << "elements before the bad one are filled";
+
+  Rcpp::Nullable<Rcpp::List> short_list = r_list("list(c(1, 2))");
+  out = expect_error([&] { parse_cutpoints(cuts, 3, short_list); }, "cutpoints_list needs to have length p_cont!");
+  EXPECT_EQ(out, "p_cont = 3  cutpoints_list.size() = 1\n");
+  EXPECT_EQ(cuts, std::vector<std::set<double> >(3));
+  out = expect_error([&] { parse_cutpoints(cuts, 0, short_list); }, "cutpoints_list needs to have length p_cont!");
+  EXPECT_EQ(out, "p_cont = 0  cutpoints_list.size() = 1\n");
+}
+
+TEST(StructureInputs, CategoricalLevels) {
+  std::vector<std::set<int> > levels;
+  int p_cat = 3;
+  Rcpp::Nullable<Rcpp::List> l = r_list("list(c(2L, 0L, 1L, 1L), integer(0), c(0, 1))");
+  parse_cat_levels(levels, p_cat, l);
+  ASSERT_EQ(levels.size(), 3u);
+  EXPECT_EQ(levels[0], std::set<int>({0, 1, 2}));
+  EXPECT_TRUE(levels[1].empty());
+  EXPECT_EQ(levels[2], std::set<int>({0, 1}));
+
+  Rcpp::Nullable<Rcpp::List> none = r_list("NULL");
+  int two = 2;
+  parse_cat_levels(levels, two, none);
+  EXPECT_EQ(levels, std::vector<std::set<int> >(2));
+}
+
+TEST(StructureInputs, CategoricalLevelFailures) {
+  std::vector<std::set<int> > levels;
+  int p_cat = 3;
+  Rcpp::Nullable<Rcpp::List> short_list = r_list("list(0:1)");
+  std::string out =
+      expect_error([&] { parse_cat_levels(levels, p_cat, short_list); }, "cat_levels_list must have size equal to p_cat!");
+  EXPECT_EQ(out, "[parse_cat_levels]: p_cat = 3 cat_levels_list.size() = 1\n");
+  EXPECT_EQ(levels, std::vector<std::set<int> >(3));
+
+  Rcpp::Nullable<Rcpp::List> with_null = r_list("list(0:1, NULL, 0:2)");
+  out = expect_error([&] { parse_cat_levels(levels, p_cat, with_null); }, "cat_levels_list cannot contain null elements");
+  EXPECT_EQ(out, "[parse_cat_levels]: j = 1 no levels provided\n");
+  EXPECT_EQ(levels[0], std::set<int>({0, 1}));
+}
+
+TEST(StructureInputs, Graphs) {
+  std::vector<std::vector<edge> > edges;
+  int p_cat = 4;
+  Rcpp::Nullable<Rcpp::List> l = r_list(
+      "list(rbind(c(0, 1), c(1, 2)), NULL, matrix(c(0.9, 2.7, 0.5, -1.5, 3, 2), ncol = 3, byrow = TRUE),"
+      " matrix(numeric(0), 0, 2))");
+  parse_graphs(edges, p_cat, l);
+  ASSERT_EQ(edges.size(), 4u);
+  ASSERT_EQ(edges[0].size(), 2u);
+  EXPECT_EQ(edges[0][0].source, 0);
+  EXPECT_EQ(edges[0][0].sink, 1);
+  EXPECT_EQ(edges[0][0].weight, 1.0);
+  EXPECT_EQ(edges[0][1].source, 1);
+  EXPECT_EQ(edges[0][1].sink, 2);
+  EXPECT_TRUE(edges[1].empty());
+  ASSERT_EQ(edges[2].size(), 2u);
+  EXPECT_EQ(edges[2][0].source, 0);
+  EXPECT_EQ(edges[2][0].sink, 2);
+  EXPECT_EQ(edges[2][0].weight, 0.5);
+  EXPECT_EQ(edges[2][1].source, -1);  // truncated toward zero
+  EXPECT_EQ(edges[2][1].weight, 2.0);
+  EXPECT_TRUE(edges[3].empty());
+
+  // an integer matrix and a list given as a non-list object
+  int one = 1;
+  Rcpp::Nullable<Rcpp::List> ints = r_list("list(matrix(c(0L, 1L), ncol = 2))");
+  parse_graphs(edges, one, ints);
+  ASSERT_EQ(edges.size(), 1u);
+  EXPECT_EQ(edges[0].size(), 1u);
+  Rcpp::Nullable<Rcpp::List> none = r_list("NULL");
+  parse_graphs(edges, p_cat, none);
+  EXPECT_EQ(edges, std::vector<std::vector<edge> >(4)) << "NULL gives p_cat empty lists";
+}
+
+TEST(StructureInputs, GraphFailures) {
+  std::vector<std::vector<edge> > edges;
+  int p_cat = 2;
+  Rcpp::Nullable<Rcpp::List> short_list = r_list("list(NULL)");
+  std::string out =
+      expect_error([&] { parse_graphs(edges, p_cat, short_list); }, "edge_mat_list must have length equal to p_cat!");
+  EXPECT_EQ(out, "[parse_graphs]: detected 2 categorical variables edge_mat_list has length 1\n");
+  EXPECT_EQ(edges.size(), 2u);
+
+  Rcpp::Nullable<Rcpp::List> four_cols = r_list("list(NULL, matrix(0, 1, 4))");
+  out = expect_error([&] { parse_graphs(edges, p_cat, four_cols); }, "[parse_graphs]: edge_mat must have 2 or 3 columns");
+  EXPECT_EQ(out, "");
+  Rcpp::Nullable<Rcpp::List> one_col = r_list("list(matrix(0, 2, 1), NULL)");
+  expect_error([&] { parse_graphs(edges, p_cat, one_col); }, "[parse_graphs]: edge_mat must have 2 or 3 columns");
+
+  // ends that are not numbers or lie beyond int cannot be converted to a level
+  for (const char* bad : {"NA", "NaN", "Inf", "3e10"}) {
+    Rcpp::Nullable<Rcpp::List> l = r_list(std::string("list(NULL, matrix(c(0, ") + bad + "), ncol = 2))");
+    expect_error([&] { parse_graphs(edges, p_cat, l); }, "[parse_graphs]: edge_mat holds an end that is not a level code");
+  }
+  // weights are not checked
+  Rcpp::Nullable<Rcpp::List> odd_weights = r_list("list(NULL, matrix(c(0, 1, NaN, 1, 2, -3), ncol = 3, byrow = TRUE))");
+  parse_graphs(edges, p_cat, odd_weights);
+  EXPECT_EQ(edges[1].size(), 2u);
+}
