@@ -95,6 +95,7 @@ std::string write_tree(tree& t, tree_prior_info& tpi, set_str_conversion& conv) 
     } else {
       os << "r " << (nd->rule.is_cat ? 1 : 0) << " ";
       if (nd->rule.is_cat) {
+        if (!tpi.cat_levels) throw std::out_of_range("[write_tree]: no level sets for a categorical rule");
         int K = static_cast<int>(tpi.cat_levels->at(nd->rule.v_cat).size());
         std::set<int> l = nd->rule.l_vals;
         std::set<int> r = nd->rule.r_vals;

@@ -1,0 +1,432 @@
+#include "harness.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "model/records.h"
+#include "model/rng.h"
+#include "model/tree.h"
+#include "model/tree_text.h"
+
+namespace {
+
+rule_t cont_rule(int v, double c) {
+  rule_t r;
+  r.clear();
+  r.v_aa = v;
+  r.c = c;
+  return r;
+}
+
+rule_t cat_rule(int v, std::set<int> l, std::set<int> r) {
+  rule_t rule;
+  rule.clear();
+  rule.is_cat = true;
+  rule.v_cat = v;
+  rule.l_vals = l;
+  rule.r_vals = r;
+  return rule;
+}
+
+// Level sets 0..K-1 with K = sizes[j] for categorical predictor j.
+struct levels_fixture {
+  std::vector<std::set<int> > levels;
+  tree_prior_info tpi;
+  explicit levels_fixture(const std::vector<int>& sizes) {
+    for (int K : sizes) {
+      std::set<int> s;
+      for (int k = 0; k < K; ++k) s.insert(k);
+      levels.push_back(s);
+    }
+    tpi.cat_levels = &levels;
+  }
+};
+
+bool same_double(double a, double b) {
+  if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
+  return std::memcmp(&a, &b, sizeof(double)) == 0;  // tells -0 from 0
+}
+
+void expect_same_tree(tree& a, tree& b) {
+  std::vector<tree::tree_p> na, nb;
+  a.get_nodes(na);
+  b.get_nodes(nb);
+  ASSERT_EQ(na.size(), nb.size());
+  for (std::size_t i = 0; i < na.size(); ++i) {
+    SCOPED_TRACE(na[i]->get_nid());
+    EXPECT_EQ(na[i]->get_nid(), nb[i]->get_nid());
+    ASSERT_EQ(na[i]->left == nullptr, nb[i]->left == nullptr);
+    if (!na[i]->left) {
+      EXPECT_TRUE(same_double(na[i]->mu, nb[i]->mu)) << na[i]->mu << " vs " << nb[i]->mu;
+      continue;
+    }
+    const rule_t& ra = na[i]->rule;
+    const rule_t& rb = nb[i]->rule;
+    EXPECT_EQ(ra.is_cat, rb.is_cat);
+    EXPECT_EQ(ra.v_aa, rb.v_aa);
+    EXPECT_TRUE(same_double(ra.c, rb.c)) << ra.c << " vs " << rb.c;
+    EXPECT_EQ(ra.v_cat, rb.v_cat);
+    EXPECT_EQ(ra.l_vals, rb.l_vals);
+    EXPECT_EQ(ra.r_vals, rb.r_vals);
+    EXPECT_EQ(nb[i]->mu, 0.0);
+  }
+}
+
+std::string read_error(const std::string& text, const std::string& message) {
+  set_str_conversion conv;
+  tree t;
+  std::string s = text;
+  return expect_error([&] { read_tree(t, s, conv); }, message);
+}
+
+}  // namespace
+
+TEST(TreeText, LookupTables) {
+  set_str_conversion conv;
+  ASSERT_EQ(conv.str_to_hex_lookup.size(), 16u);
+  ASSERT_EQ(conv.hex_to_str_lookup.size(), 16u);
+  EXPECT_EQ(conv.str_to_hex_lookup.at("0000"), '0');
+  EXPECT_EQ(conv.str_to_hex_lookup.at("1001"), '9');
+  EXPECT_EQ(conv.str_to_hex_lookup.at("1010"), 'a');
+  EXPECT_EQ(conv.str_to_hex_lookup.at("0100"), '4');
+  EXPECT_EQ(conv.str_to_hex_lookup.at("1111"), 'f');
+  for (const auto& kv : conv.str_to_hex_lookup) EXPECT_EQ(conv.hex_to_str_lookup.at(kv.second), kv.first);
+  EXPECT_EQ(conv.hex_to_str_lookup.count('A'), 0u);
+}
+
+TEST(TreeText, WritesSingleLeaf) {
+  set_str_conversion conv;
+  tree_prior_info tpi;
+  tree t;
+  t.mu = 0.5;
+  EXPECT_EQ(write_tree(t, tpi, conv), "1 m 0.5 \n");
+}
+
+TEST(TreeText, WritesContinuousSplit) {
+  set_str_conversion conv;
+  tree_prior_info tpi;
+  tree t;
+  t.birth(1, cont_rule(2, 0.25));
+  t.left->mu = -1.0;
+  t.right->mu = 2.0;
+  EXPECT_EQ(write_tree(t, tpi, conv), "1 r 0 0.25 2\n2 m -1 \n3 m 2 \n");
+}
+
+TEST(TreeText, WritesCategoricalSplits) {
+  set_str_conversion conv;
+  levels_fixture lf({3, 4});
+  tree t;
+  t.birth(1, cat_rule(0, {0, 2}, {1}));
+  t.right->mu = 1.5;
+  EXPECT_EQ(write_tree(t, lf.tpi, conv), "1 r 1 0 3 a 4 \n2 m 0 \n3 m 1.5 \n");
+  tree u;
+  u.birth(1, cat_rule(1, {0, 1}, {2, 3}));
+  EXPECT_EQ(write_tree(u, lf.tpi, conv), "1 r 1 1 4 c0 30 \n2 m 0 \n3 m 0 \n");
+  // pre-order: node, left subtree, right subtree
+  u.birth(3, cont_rule(1, -0.125));
+  u.birth(2, cat_rule(0, {1}, {0, 2}));
+  EXPECT_EQ(write_tree(u, lf.tpi, conv),
+            "1 r 1 1 4 c0 30 \n2 r 1 0 3 4 a \n4 m 0 \n5 m 0 \n3 r 0 -0.125 1\n6 m 0 \n7 m 0 \n");
+}
+
+TEST(TreeText, LevelSetStrings) {
+  struct hex_case {
+    int K;
+    std::set<int> levels;
+    const char* hex;
+  };
+  const hex_case cases[] = {
+      {3, {0}, "8"},       {3, {0, 2}, "a"}, {3, {1}, "4"},      {3, {0, 1, 2}, "e"},
+      {4, {0, 1, 2, 3}, "f0"}, {4, {0, 1}, "c0"}, {4, {2, 3}, "30"}, {10, {0, 9}, "804"},
+      {8, {}, "000"},      {1, {0}, "8"},    {2, {1}, "4"},      {40, {0, 39}, "80000000010"},
+      {5, {4}, "08"},      {7, {3, 4, 5, 6}, "1e"},
+  };
+  set_str_conversion conv;
+  for (const hex_case& hc : cases) {
+    SCOPED_TRACE(hc.hex);
+    std::vector<int> sizes(1, hc.K);
+    levels_fixture lf(sizes);
+    tree t;
+    t.birth(1, cat_rule(0, hc.levels, {}));
+    std::string text = write_tree(t, lf.tpi, conv);
+    std::string empty(hc.K / 4 + 1, '0');
+    EXPECT_EQ(text, "1 r 1 0 " + std::to_string(hc.K) + " " + hc.hex + " " + empty + " \n2 m 0 \n3 m 0 \n");
+    int K = hc.K;
+    std::string hex = hc.hex;
+    EXPECT_EQ(conv.hex_to_set(K, hex), hc.levels);
+  }
+}
+
+TEST(TreeText, LevelsOutsideTheStringAreDroppedOrKept) {
+  set_str_conversion conv;
+  // writing: levels below 0 or past the string are not represented
+  levels_fixture lf({3});
+  tree t;
+  t.birth(1, cat_rule(0, {-1, 0, 3, 4}, {}));
+  EXPECT_EQ(write_tree(t, lf.tpi, conv), "1 r 1 0 3 9 0 \n2 m 0 \n3 m 0 \n");
+  // reading: marked levels at K or above are kept as they stand
+  int K = 5;
+  std::string ff = "ff";
+  EXPECT_EQ(conv.hex_to_set(K, ff), std::set<int>({0, 1, 2, 3, 4, 5, 6, 7}));
+}
+
+TEST(TreeText, HexStringErrors) {
+  set_str_conversion conv;
+  struct hex_error {
+    int K;
+    const char* hex;
+    const char* console;
+    const char* message;
+  };
+  const hex_error cases[] = {
+      {4, "f", "[hex_to_set]: hex_str = f is wrong size\n[hex_to_set]: for K = 4 values, hex_str must be of length 2\n",
+       "hex_str is of wrong size!"},
+      {3, "", "[hex_to_set]: hex_str =  is wrong size\n[hex_to_set]: for K = 3 values, hex_str must be of length 1\n",
+       "hex_str is of wrong size!"},
+      {10, "8040", "[hex_to_set]: hex_str = 8040 is wrong size\n[hex_to_set]: for K = 10 values, hex_str must be of length 3\n",
+       "hex_str is of wrong size!"},
+      {3, "A", "[hex_to_set]: character A\n", "character not found in hex_to_str_lookup!"},
+      {4, "0F", "[hex_to_set]: character F\n", "character not found in hex_to_str_lookup!"},
+      {3, "g", "[hex_to_set]: character g\n", "character not found in hex_to_str_lookup!"},
+  };
+  for (const hex_error& he : cases) {
+    SCOPED_TRACE(he.hex);
+    int K = he.K;
+    std::string hex = he.hex;
+    EXPECT_EQ(expect_error([&] { conv.hex_to_set(K, hex); }, he.message), he.console);
+  }
+}
+
+TEST(TreeText, ReadsExamples) {
+  set_str_conversion conv;
+  levels_fixture lf({3, 4});
+  const char* texts[] = {
+      "1 m 0.5 \n",
+      "1 r 0 0.25 2\n2 m -1 \n3 m 2 \n",
+      "1 r 1 0 3 a 4 \n2 m 0 \n3 m 1.5 \n",
+      "1 r 1 1 4 c0 30 \n2 r 1 0 3 4 a \n4 m 0 \n5 m 0 \n3 r 0 -0.125 1\n6 m 0 \n7 m 0 \n",
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    tree t;
+    t.birth(1, cont_rule(5, 5.0));  // replaced by what is read
+    std::string s = text;
+    read_tree(t, s, conv);
+    EXPECT_EQ(write_tree(t, lf.tpi, conv), text);
+  }
+  tree t;
+  std::string s = "1 r 1 0 3 a 4 \n2 m 0 \n3 m 1.5 \n";
+  read_tree(t, s, conv);
+  EXPECT_TRUE(t.rule.is_cat);
+  EXPECT_EQ(t.rule.v_cat, 0);
+  EXPECT_EQ(t.rule.l_vals, std::set<int>({0, 2}));
+  EXPECT_EQ(t.rule.r_vals, std::set<int>({1}));
+  EXPECT_EQ(t.rule.v_aa, 0);
+  EXPECT_EQ(t.rule.c, 0.0);
+  EXPECT_EQ(t.right->mu, 1.5);
+}
+
+TEST(TreeText, ReadAnyOrderBlankLinesFirstWins) {
+  set_str_conversion conv;
+  tree_prior_info tpi;
+  const std::string want = "1 r 0 0.5 0\n2 r 0 0.25 1\n4 m -4 \n5 m 5 \n3 m 3 \n";
+  struct order_case {
+    const char* text;
+  };
+  const order_case cases[] = {
+      {"3 m 3 \n5 m 5 \n2 r 0 0.25 1\n4 m -4 \n1 r 0 0.5 0\n"},
+      {"\n\n5 m 5 \n   \n4 m -4 \n\t\n3 m 3 \n1 r 0 0.5 0\n\n2 r 0 0.25 1\n\n"},
+      // the first value and the first rule for a nid win
+      {"4 m -4 \n1 r 0 0.5 0\n4 m 44 \n2 r 0 0.25 1\n5 m 5 \n1 r 0 0.9 3\n2 r 1 0 3 a 4 \n3 m 3 \n3 m 33 \n"},
+      // values of internal nodes and lines of other types are ignored
+      {"1 m 10 \n2 m 20 \n1 r 0 0.5 0\n2 r 0 0.25 1\n4 m -4 \n5 m 5 \n3 m 3 \n7 x whatever\n"},
+      // no final newline, extra blanks between fields
+      {"1   r 0   0.5 0\n2 r 0 0.25 1\n4 m -4\n5 m 5\n3 m 3"},
+  };
+  for (const order_case& oc : cases) {
+    SCOPED_TRACE(oc.text);
+    tree t;
+    std::string s = oc.text;
+    read_tree(t, s, conv);
+    EXPECT_EQ(write_tree(t, tpi, conv), want);
+    EXPECT_EQ(t.mu, 0.0);
+    EXPECT_EQ(t.left->mu, 0.0);
+  }
+}
+
+TEST(TreeText, ReadFailures) {
+  struct read_failure {
+    const char* text;
+    const char* console;
+    const char* message;
+  };
+  const read_failure cases[] = {
+      {"1 r 1 0 4 f 30 \n2 m 0 \n3 m 0 \n",
+       "[hex_to_set]: hex_str = f is wrong size\n[hex_to_set]: for K = 4 values, hex_str must be of length 2\n",
+       "hex_str is of wrong size!"},
+      {"1 r 1 0 3 A 4 \n2 m 0 \n3 m 0 \n", "[hex_to_set]: character A\n", "character not found in hex_to_str_lookup!"},
+      {"1 r 1 0 3 a 4F \n2 m 0 \n3 m 0 \n",
+       "[hex_to_set]: hex_str = 4F is wrong size\n[hex_to_set]: for K = 3 values, hex_str must be of length 1\n",
+       "hex_str is of wrong size!"},
+      {"1 r 0 0.5 0\n2 m 1 \n", "[read_tree]: we didn't read a leaf node with nid3\n", "mistake in reading in tree"},
+      {"", "[read_tree]: we didn't read a leaf node with nid1\n", "mistake in reading in tree"},
+      {"1 m 0 \n2 r 0 0.5 0\n4 m 1 \n5 m 2 \n", "Trying birth at node w/ id 2 but pointer is invalid!\n",
+       "[birth]: invalid pointer to node!"},
+      {"1 r 0 0.5 0\n6 r 0 0.5 0\n2 m 0 \n3 m 0 \n", "Trying birth at node w/ id 6 but pointer is invalid!\n",
+       "[birth]: invalid pointer to node!"},
+      {"0 r 0 0.5 0\n1 m 0 \n", "Trying birth at node w/ id 0 but pointer is invalid!\n",
+       "[birth]: invalid pointer to node!"},
+  };
+  for (const read_failure& rf : cases) {
+    SCOPED_TRACE(rf.text);
+    EXPECT_EQ(read_error(rf.text, rf.message), rf.console);
+  }
+}
+
+TEST(TreeText, MalformedLinesAreRejected) {
+  struct malformed {
+    const char* line;
+    const char* what;
+  };
+  const malformed cases[] = {
+      {"x m 1", "expected a node id"},
+      {"m 1 0.5", "expected a node id"},
+      {"1", "expected a line type"},
+      {"1   ", "expected a line type"},
+      {"1 m", "expected a leaf value"},
+      {"1 m abc", "expected a leaf value"},
+      {"1 m 0.5x", "expected a leaf value"},
+      {"1 r", "expected a rule kind"},
+      {"1 r 0", "incomplete continuous rule"},
+      {"1 r 0 0.5", "incomplete continuous rule"},
+      {"1 r 0 zz 1", "incomplete continuous rule"},
+      {"1 r 0 0.5 x", "incomplete continuous rule"},
+      {"1 r 1 0 3 a", "incomplete categorical rule"},
+      {"1 r 1 0", "incomplete categorical rule"},
+      {"1 r 1 x 3 a 4", "incomplete categorical rule"},
+      {"1 r 1 0 -3 a 4", "negative level count"},
+  };
+  for (const malformed& mf : cases) {
+    SCOPED_TRACE(mf.line);
+    std::string text = std::string("2 m 0 \n") + mf.line + "\n3 m 0 \n";
+    EXPECT_EQ(read_error(text, std::string("[read_tree]: malformed tree text: ") + mf.what),
+              std::string("[read_tree]: cannot read line \"") + mf.line + "\"\n");
+  }
+  // a rejected text leaves the tree as it was
+  set_str_conversion conv;
+  tree t;
+  t.birth(1, cont_rule(0, 0.5));
+  std::string bad = "1 m 1 \n1 r 0\n";
+  EXPECT_THROW(capture_console([&] { read_tree(t, bad, conv); }), std::runtime_error);
+  EXPECT_EQ(t.get_treesize(), 3);
+}
+
+TEST(TreeText, WriteNeedsLevelSetOfTheRulesPredictor) {
+  set_str_conversion conv;
+  levels_fixture lf({3});
+  tree t;
+  t.birth(1, cat_rule(1, {0}, {1}));
+  EXPECT_THROW(write_tree(t, lf.tpi, conv), std::out_of_range);
+  tree_prior_info no_levels;
+  EXPECT_THROW(write_tree(t, no_levels, conv), std::out_of_range);
+}
+
+TEST(TreeText, RandomTreesRoundTripExactly) {
+  // 40 categorical predictors with 1 .. 40 levels, 6 continuous predictors
+  std::vector<int> sizes;
+  for (int K = 1; K <= 40; ++K) sizes.push_back(K);
+  levels_fixture lf(sizes);
+  set_str_conversion conv;
+  RNG gen;
+  const double specials[] = {0.0,
+                             -0.0,
+                             1.0 / 3.0,
+                             0.1,
+                             std::numeric_limits<double>::denorm_min(),
+                             -std::numeric_limits<double>::max(),
+                             std::numeric_limits<double>::min(),
+                             std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN()};
+  int trees = 0, cat_rules = 0, cont_rules = 0, specials_used = 0;
+  seeded_rng s(2718);
+  for (int trial = 0; trial < 300; ++trial) {
+    tree t;
+    int splits = static_cast<int>(gen.uniform(0.0, 25.0));
+    for (int k = 0; k < splits; ++k) {
+      std::vector<tree::tree_p> bots;
+      t.get_bots(bots);
+      tree::tree_p leaf = bots[static_cast<std::size_t>(gen.uniform(0.0, 1.0) * bots.size())];
+      if (leaf->get_depth() >= 12) continue;
+      rule_t r;
+      r.clear();
+      if (gen.uniform(0.0, 1.0) < 0.5) {
+        r.v_aa = static_cast<int>(gen.uniform(0.0, 6.0));
+        double scale = std::pow(10.0, std::floor(gen.uniform(-300.0, 300.0)));
+        r.c = gen.uniform(0.0, 1.0) < 0.5 ? gen.uniform(0.0, 1.0) : gen.normal(0.0, 1.0) * scale;
+        ++cont_rules;
+      } else {
+        r.is_cat = true;
+        r.v_cat = static_cast<int>(gen.uniform(0.0, 40.0));
+        for (int lv = 0; lv <= r.v_cat; ++lv) (gen.uniform(0.0, 1.0) < 0.5 ? r.l_vals : r.r_vals).insert(lv);
+        ++cat_rules;
+      }
+      t.birth(leaf->get_nid(), r);
+    }
+    std::vector<tree::tree_p> bots;
+    t.get_bots(bots);
+    for (tree::tree_p b : bots) {
+      double u = gen.uniform(0.0, 1.0);
+      if (u < 0.1) {
+        b->mu = specials[static_cast<int>(gen.uniform(0.0, 10.0))];
+        ++specials_used;
+      } else if (u < 0.5) {
+        b->mu = gen.uniform(-1.0, 1.0);
+      } else {
+        b->mu = gen.normal(0.0, 1.0) * std::pow(10.0, std::floor(gen.uniform(-320.0, 308.0)));
+      }
+    }
+    std::string text = write_tree(t, lf.tpi, conv);
+    tree back;
+    read_tree(back, text, conv);
+    expect_same_tree(t, back);
+    EXPECT_EQ(write_tree(back, lf.tpi, conv), text);
+    ++trees;
+  }
+  EXPECT_EQ(trees, 300);
+  EXPECT_GT(cat_rules, 500);
+  EXPECT_GT(cont_rules, 500);
+  EXPECT_GT(specials_used, 50);
+}
+
+TEST(TreeText, CutpointsKeepAllSignificantDigits) {
+  // values from R's runif need 17 significant digits; fewer would not read back
+  std::vector<double> u = r_doubles("set.seed(314); runif(200)");
+  set_str_conversion conv;
+  tree_prior_info tpi;
+  int need17 = 0;
+  for (double c : u) {
+    std::ostringstream os15;
+    os15.precision(15);
+    os15 << c;
+    if (std::stod(os15.str()) != c) ++need17;
+    tree t;
+    t.birth(1, cont_rule(3, c));
+    t.left->mu = -c;
+    t.right->mu = c * 1e-7;
+    std::string text = write_tree(t, tpi, conv);
+    tree back;
+    read_tree(back, text, conv);
+    EXPECT_TRUE(same_double(back.rule.c, c));
+    EXPECT_TRUE(same_double(back.left->mu, -c));
+    EXPECT_TRUE(same_double(back.right->mu, c * 1e-7));
+  }
+  EXPECT_GT(need17, 100);
+}
