@@ -8,6 +8,7 @@
 #pragma GCC diagnostic ignored "-Wcast-function-type"
 
 static const R_CallMethodDef CallEntries[] = {
+    {"_Quorvane_detect_nesting", (DL_FUNC)&_Quorvane_detect_nesting, 3},
     {"_Quorvane_single_predict", (DL_FUNC)&_Quorvane_single_predict, 8},
     {NULL, NULL, 0}};
 

@@ -6,6 +6,7 @@
 // The .Call routines registered by R_init_Quorvane; each wraps one library
 // function (see the files of this folder).
 extern "C" {
+SEXP _Quorvane_detect_nesting(SEXP X_catSEXP, SEXP KSEXP, SEXP index_offsetSEXP);
 SEXP _Quorvane_single_predict(SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP);
 }
 

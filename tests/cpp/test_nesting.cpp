@@ -8,6 +8,7 @@
 
 #include "harness.h"
 #include "model/tree.h"
+#include "structure/detect_nesting.h"
 #include "structure/nesting.h"
 #include "structure/structure_inputs.h"
 
@@ -359,3 +360,29 @@ TEST(Nesting, ReachableLevelsOnInconsistentTree) {
   stray.parent = 0;
 }
 
+// A detected nesting is a nest_list as it stands.
+TEST(Nesting, DetectedNestingParsesUnchanged) {
+  r_eval("qv_fine <- rep(0:5, 2); qv_X <- cbind(qv_fine, c(0, 0, 0, 1, 1, 1)[qv_fine + 1], rep(0:2, each = 4))");
+  arma::mat X = Rcpp::as<arma::mat>(r_eval("qv_X"));
+  Rcpp::IntegerVector K = Rcpp::IntegerVector::create(6, 2, 3);
+  int p_cont = 1;
+  Rcpp::List detected = detect_nesting(X, K, p_cont);
+  nesting_setup s("list()");
+  Rcpp::Nullable<Rcpp::List> nest_list(static_cast<SEXP>(detected["nesting"]));
+  Rcpp::IntegerMatrix incl_mat(r_eval("matrix(1L, 4, 1)"));
+  parse_nesting(s.hi_lo_map_vec, s.nest_in, s.nest_out, s.nest_components, p_cont, incl_mat, s.cat_levels, nest_list);
+  ASSERT_EQ(s.hi_lo_map_vec.size(), 1u);
+  EXPECT_EQ(s.hi_lo_map_vec[0].hi, 0);
+  EXPECT_EQ(s.hi_lo_map_vec[0].lo, 1);
+  std::map<int, std::set<int> > lo_to_hi = {{0, {0, 1, 2}}, {1, {3, 4, 5}}};
+  EXPECT_EQ(s.hi_lo_map_vec[0].lo_to_hi, lo_to_hi);
+  std::map<int, std::set<int> > comps = {{0, {0, 1}}, {1, {2}}};
+  EXPECT_EQ(s.nest_components[0], comps);
+
+  // nothing detected: a NULL nest_list
+  Rcpp::List none = detect_nesting(X.cols(1, 2), Rcpp::IntegerVector::create(2, 3), p_cont);
+  Rcpp::Nullable<Rcpp::List> null_list(static_cast<SEXP>(none["nesting"]));
+  EXPECT_TRUE(null_list.isNull());
+  parse_nesting(s.hi_lo_map_vec, s.nest_in, s.nest_out, s.nest_components, p_cont, incl_mat, s.cat_levels, null_list);
+  EXPECT_TRUE(s.hi_lo_map_vec.empty());
+}

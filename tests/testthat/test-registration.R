@@ -1,5 +1,6 @@
 # Routines registered so far, with their argument counts.
 registered_routines <- c(
+  "_Quorvane_detect_nesting" = 3,
   "_Quorvane_single_predict" = 8
 )
 
