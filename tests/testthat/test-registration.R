@@ -1,7 +1,9 @@
 # Routines registered so far, with their argument counts.
 registered_routines <- c(
   "_Quorvane_detect_nesting" = 3,
-  "_Quorvane_single_predict" = 8
+  "_Quorvane_single_predict" = 8,
+  "_Quorvane_single_fit" = 32,
+  "_Quorvane_single_probit_fit" = 29
 )
 
 test_that("the library registers its routines and turns off dynamic lookup", {

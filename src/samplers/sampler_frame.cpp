@@ -1,0 +1,293 @@
+#include "samplers/sampler_frame.h"
+
+#include <R_ext/Utils.h>
+
+#include <climits>
+#include <cmath>
+#include <sstream>
+#include <stdexcept>
+
+#include "model/console.h"
+#include "structure/structure_inputs.h"
+
+// ---------------------------------------------------------------------------
+// Interrupts and progress
+
+namespace {
+void check_interrupt_fn(void*) { R_CheckUserInterrupt(); }
+
+[[noreturn]] void fail(const std::string& message) { throw std::runtime_error(message); }
+
+std::string str(long long v) {
+  std::ostringstream s;
+  s << v;
+  return s.str();
+}
+}  // namespace
+
+void check_user_interrupt() {
+  if (R_ToplevelExec(check_interrupt_fn, NULL) == FALSE) throw Rcpp::internal::InterruptedException();
+}
+
+iteration_mark iteration_marks(int iter, int burn, int total_iter, int print_every) {
+  iteration_mark m = {false, false, iter, iter >= burn};
+  if (iter < burn) {
+    if (iter % print_every == 0) {
+      m.check = m.line = true;
+      m.k = (iter == 0) ? 1 : iter;
+    }
+  } else if (iter == total_iter - 1) {
+    m.line = true;
+    m.k = total_iter;
+  } else if (iter % print_every == 0 || iter == burn) {
+    m.check = m.line = true;
+  }
+  return m;
+}
+
+void sampler_frame::begin_iteration(int iter) {
+  iteration_mark m = iteration_marks(iter, chain.burn, total_iter, chain.print_every);
+  if (m.check) check_user_interrupt();
+  if (m.line && chain.verbose)
+    console_line() << "  MCMC Iteration: " << m.k << " of " << total_iter << (m.sampling ? "; Sampling" : "; Warmup");
+}
+
+// ---------------------------------------------------------------------------
+// Input checks
+
+void check_finite_outcome(const Rcpp::NumericVector& y, const char* name) {
+  for (R_xlen_t i = 0; i < y.size(); ++i)
+    if (!std::isfinite(y[i]))
+      fail(std::string(name) + " must be finite: element " + str(i + 1) + " is NaN, NA or infinite");
+}
+
+namespace {
+
+void check_chain(const chain_args& c, int M) {
+  if (c.nd < 1) fail("nd must be at least 1");
+  if (c.burn < 0) fail("burn must not be negative");
+  if (c.thin < 1) fail("thin must be at least 1");
+  if (c.print_every < 1) fail("print_every must be at least 1");
+  if (M < 0) fail("M must not be negative");
+  long long total = static_cast<long long>(c.burn) + static_cast<long long>(c.nd - 1) * c.thin + 1;
+  if (total > INT_MAX) fail("burn + (nd - 1) * thin + 1 iterations exceed the largest supported count");
+}
+
+void check_finite_matrix(const Rcpp::NumericMatrix& m, const char* name) {
+  const double* x = m.begin();
+  R_xlen_t len = m.size();
+  for (R_xlen_t k = 0; k < len; ++k)
+    if (!std::isfinite(x[k]))
+      fail(std::string(name) + " must be finite: predictor " + str(k % m.nrow() + 1) + " of observation " +
+           str(k / m.nrow() + 1) + " is NaN, NA or infinite");
+}
+
+void check_levels(const Rcpp::IntegerMatrix& m, const std::vector<std::set<int> >& levels, const char* name) {
+  const int* x = m.begin();
+  R_xlen_t len = m.size();
+  int rows = m.nrow();
+  for (R_xlen_t k = 0; k < len; ++k) {
+    int j = static_cast<int>(k % rows);
+    if (!levels[j].count(x[k])) {
+      std::string code = (x[k] == NA_INTEGER) ? std::string("NA") : str(x[k]);
+      fail(std::string(name) + ": categorical predictor " + str(j + 1) + " of observation " + str(k / rows + 1) +
+           " has level code " + code + ", which is not among the levels given for it");
+    }
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Set-up
+
+sampler_frame::sampler_frame(const design_args& d, const structure_args& s, const chain_args& c, int M)
+    : rng_scope_(), design(d), structure(s), chain(c) {
+  check_chain(chain, M);
+
+  // dimensions
+  n_train = design.n_train;
+  R = design.incl_mat.ncol();
+  p_cont = design.tX_cont_train.size() > 0 ? design.tX_cont_train.nrow() : 0;
+  p_cat = design.tX_cat_train.size() > 0 ? design.tX_cat_train.nrow() : 0;
+  p = p_cont + p_cat;
+  if (p_cont > 0 && design.tX_cont_test.size() > 0) {
+    n_test = design.tX_cont_test.ncol();
+  } else if (p_cat > 0 && design.tX_cat_test.size() > 0) {
+    n_test = design.tX_cat_test.ncol();
+  } else {
+    n_test = 0;
+  }
+
+  // shapes the kernels rely on
+  if (M > 0 && p == 0) fail("a fit with trees needs at least one predictor (tX_cont_train or tX_cat_train)");
+  if (p_cont > 0 && design.tX_cont_train.ncol() != n_train)
+    fail("tX_cont_train has " + str(design.tX_cont_train.ncol()) + " columns but there are " + str(n_train) +
+         " training outcomes");
+  if (p_cat > 0 && design.tX_cat_train.ncol() != n_train)
+    fail("tX_cat_train has " + str(design.tX_cat_train.ncol()) + " columns but there are " + str(n_train) +
+         " training outcomes");
+  if (n_test > 0) {
+    if (p_cont > 0 && (design.tX_cont_test.nrow() != p_cont || design.tX_cont_test.ncol() != n_test))
+      fail("tX_cont_test must be " + str(p_cont) + " x " + str(n_test) + " (training predictors x test observations)");
+    if (p_cat > 0 && (design.tX_cat_test.nrow() != p_cat || design.tX_cat_test.ncol() != n_test))
+      fail("tX_cat_test must be " + str(p_cat) + " x " + str(n_test) + " (training predictors x test observations)");
+  }
+  if (p_cat > 0 && (design.incl_mat.nrow() < p || R < 1))
+    fail("incl_mat must have at least " + str(p) + " rows (one per predictor) and one column");
+  if (p_cat > 0 && structure.cat_levels_list.isNull())
+    fail("cat_levels_list must give the levels of every categorical predictor");
+  if (p_cont > 0) check_finite_matrix(design.tX_cont_train, "tX_cont_train");
+  if (n_test > 0 && p_cont > 0) check_finite_matrix(design.tX_cont_test, "tX_cont_test");
+
+  // structure lists
+  if (p_cont > 0) parse_cutpoints(cutpoints, p_cont, structure.cutpoints_list);
+  if (p_cat > 0) {
+    parse_cat_levels(cat_levels, p_cat, structure.cat_levels_list);
+    parse_graphs(edges, p_cat, structure.edge_mat_list);
+    if (static_cast<int>(cat_levels.size()) < p_cat)
+      fail("cat_levels_list must give the levels of every categorical predictor");
+    check_levels(design.tX_cat_train, cat_levels, "tX_cat_train");
+    if (n_test > 0) check_levels(design.tX_cat_test, cat_levels, "tX_cat_test");
+  }
+  parse_nesting(hi_lo_map_vec, nest_in, nest_out, nest_components, p_cont, design.incl_mat, cat_levels,
+                structure.nest_list);
+
+  total_iter = chain.burn + (chain.nd - 1) * chain.thin + 1;
+
+  // records
+  di_train.n = n_train;
+  di_train.R = R;
+  di_train.p_cont = p_cont;
+  di_train.p_cat = p_cat;
+  di_train.p = p;
+  di_train.x_cont = p_cont > 0 ? design.tX_cont_train.begin() : 0;
+  di_train.x_cat = p_cat > 0 ? design.tX_cat_train.begin() : 0;
+  if (n_test > 0) {
+    di_test.n = n_test;
+    di_test.R = R;
+    di_test.p_cont = p_cont;
+    di_test.p_cat = p_cat;
+    di_test.p = p;
+    di_test.x_cont = p_cont > 0 ? design.tX_cont_test.begin() : 0;
+    di_test.x_cat = p_cat > 0 ? design.tX_cat_test.begin() : 0;
+  }
+}
+
+void sampler_frame::fill_tree_prior(tree_prior_info& tpi, int column, double alpha, double beta, double mu0,
+                                    double tau, std::vector<double>* theta, std::vector<int>* var_count) {
+  tpi = tree_prior_info();
+  if (p_cont > 0) tpi.cutpoints = &cutpoints;
+  if (p_cat > 0) {
+    tpi.cat_levels = &cat_levels;
+    tpi.edges = &edges;
+    tpi.hi_lo_map_vec = &hi_lo_map_vec;
+    if (column < static_cast<int>(nest_in.size())) tpi.nest_in = &nest_in[column];
+    if (column < static_cast<int>(nest_out.size())) tpi.nest_out = &nest_out[column];
+    if (column < static_cast<int>(nest_components.size())) tpi.nest_components = &nest_components[column];
+    tpi.cut_type = structure.cut_type;
+  }
+  tpi.nest_v = structure.nest_v;
+  tpi.nest_c = structure.nest_c;
+  tpi.nest_v_option = structure.nest_v_option;
+  tpi.alpha = alpha;
+  tpi.beta = beta;
+  tpi.mu0 = mu0;
+  tpi.tau = tau;
+  tpi.theta = theta;
+  tpi.var_count = var_count;
+}
+
+// ---------------------------------------------------------------------------
+// Ensembles
+
+tree_ensemble::tree_ensemble(sampler_frame& f, int M_, int column, double alpha, double beta, double mu0, double tau)
+    : M(M_), theta(f.p, 1.0 / f.p), u(1.0 / (f.p + 1)), var_count(f.p, 0), trees(M_), ss_train(M_), ss_test(M_) {
+  f.fill_tree_prior(tpi, column, alpha, beta, mu0, tau, &theta, &var_count);
+}
+
+void tree_ensemble::build_leaf_maps(data_info& di_train, data_info& di_test, double* subtract_from, double* add_to) {
+  for (int t = 0; t < M; ++t) {
+    tree_traversal(ss_train[t], trees[t], di_train);
+    if (subtract_from) subtract_tree_fit(trees[t], ss_train[t], subtract_from);
+    if (add_to) add_tree_fit(trees[t], ss_train[t], add_to);
+    if (di_test.n > 0) tree_traversal(ss_test[t], trees[t], di_test);
+  }
+}
+
+Rcpp::CharacterVector tree_ensemble::tree_texts(set_str_conversion& conv) {
+  Rcpp::CharacterVector texts(M);
+  for (int t = 0; t < M; ++t) texts[t] = write_tree(trees[t], tpi, conv);
+  return texts;
+}
+
+void add_tree_fit(tree& t, const leaf_map& ss, double* a) {
+  for (leaf_map::const_iterator it = ss.begin(); it != ss.end(); ++it) {
+    double mu = t.get_ptr(it->first)->mu;
+    for (int i : it->second) a[i] += mu;
+  }
+}
+
+void subtract_tree_fit(tree& t, const leaf_map& ss, double* a) {
+  for (leaf_map::const_iterator it = ss.begin(); it != ss.end(); ++it) {
+    double mu = t.get_ptr(it->first)->mu;
+    for (int i : it->second) a[i] -= mu;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Records and results
+
+fit_record::fit_record(int n_, int nd, bool save_) : n(n_), save(save_), mean(n_, 0.0) {
+  if (save) draws = Rcpp::NumericMatrix(nd, n);
+}
+
+void fit_record::finish(int nd) {
+  for (double& m : mean) m /= nd;
+}
+
+chain_record::chain_record(const sampler_frame& f)
+    : total_accept(f.total_iter, 1), var_count(f.chain.nd, f.p), trees(f.chain.save_trees ? f.chain.nd : 0) {}
+
+void chain_record::keep(int d, tree_ensemble& ens, sampler_frame& f) {
+  if (f.p > 0)
+    for (int j = 0; j < f.p; ++j) var_count(d, j) = ens.var_count[j];
+  if (f.chain.save_trees) trees[d] = ens.tree_texts(f.conv);
+}
+
+void result_list::add(const std::string& key, SEXP value) {
+  keys_.push_back(key);
+  values_.push_back(Rcpp::RObject(value));
+}
+
+Rcpp::List result_list::build() const {
+  Rcpp::List out(values_.size());
+  Rcpp::CharacterVector names(values_.size());
+  for (std::size_t k = 0; k < values_.size(); ++k) {
+    out[k] = values_[k];
+    names[k] = keys_[k];
+  }
+  out.attr("names") = names;
+  return out;
+}
+
+Rcpp::NumericMatrix column_matrix(const std::vector<double>& v) {
+  Rcpp::NumericMatrix m(static_cast<int>(v.size()), 1);
+  std::copy(v.begin(), v.end(), m.begin());
+  return m;
+}
+
+void add_fit_results(result_list& out, const sampler_frame& f, fit_record& train, fit_record& test) {
+  out.add("fit_train_mean", column_matrix(train.mean));
+  if (f.chain.save_samples) out.add("fit_train", train.draws);
+  if (f.n_test > 0) {
+    out.add("fit_test_mean", column_matrix(test.mean));
+    if (f.chain.save_samples) out.add("fit_test", test.draws);
+  }
+}
+
+void add_chain_results(result_list& out, const sampler_frame& f, chain_record& rec) {
+  out.add("total_accept", rec.total_accept);
+  out.add("var_count", rec.var_count);
+  if (f.chain.save_trees) out.add("trees", rec.trees);
+}

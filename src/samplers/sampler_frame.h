@@ -1,0 +1,216 @@
+#ifndef QUORVANE_SAMPLER_FRAME_H
+#define QUORVANE_SAMPLER_FRAME_H
+
+#include <Rcpp.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "model/ensemble.h"
+#include "model/records.h"
+#include "model/rng.h"
+#include "model/tree.h"
+#include "model/tree_text.h"
+
+// The frame every MCMC sampler shares: input checks, dimensions, structure
+// lists, records, the single-leaf trees with their leaf maps, the iteration
+// count and keep rule, progress lines and interrupt checks, the per-draw
+// records and the result list.
+//
+// How a family sampler uses it (see samplers/single/single_fit.cpp):
+//   sampler_frame fr(design, structure, chain, M);   // checks, parses, fills di_train/di_test
+//   std::vector<double> residual(...);                // family start
+//   fr.di_train.rp = residual.data();                 // (and eta, z where the family has them)
+//   tree_ensemble ens(fr, M, 0, alpha, beta, mu0, tau);
+//   ens.build_leaf_maps(fr.di_train, fr.di_test, residual.data());
+//   fit_record train(fr.n_train, fr.chain.nd, fr.chain.save_samples), test(...);
+//   chain_record rec(fr);
+//   for (int iter = 0; iter < fr.total_iter; ++iter) {
+//     fr.begin_iteration(iter);
+//     ... family step and tree updates, rec.total_accept[iter] = accepted ...
+//     if (fr.kept(iter)) { int d = fr.draw_index(iter); rec.keep(d, ens, fr); ... fits ... }
+//   }
+//   result_list out; add_fit_results(out, fr, train, test); ...; rec.add_results(out, fr);
+//   return out.build();
+
+// The eleven structure parameters of the entry points.
+struct structure_args {
+  Rcpp::Nullable<Rcpp::List> cutpoints_list;
+  Rcpp::Nullable<Rcpp::List> cat_levels_list;
+  Rcpp::Nullable<Rcpp::List> edge_mat_list;
+  Rcpp::Nullable<Rcpp::List> nest_list;
+  int cut_type;
+  bool sparse;
+  double a_u;
+  double b_u;
+  bool nest_v;
+  int nest_v_option;
+  bool nest_c;
+};
+
+// Chain length, storage and progress settings.
+struct chain_args {
+  int nd;
+  int burn;
+  int thin;
+  bool save_samples;
+  bool save_trees;
+  bool verbose;
+  int print_every;
+};
+
+// The transposed design matrices and the outcome count (one column per
+// observation; a matrix without elements means no predictors of that kind).
+struct design_args {
+  int n_train;
+  Rcpp::IntegerMatrix incl_mat;
+  Rcpp::NumericMatrix tX_cont_train;
+  Rcpp::IntegerMatrix tX_cat_train;
+  Rcpp::NumericMatrix tX_cont_test;
+  Rcpp::IntegerMatrix tX_cat_test;
+};
+
+// Raises Rcpp::internal::InterruptedException when R has a pending user
+// interrupt (checked through R_CheckUserInterrupt inside R_ToplevelExec).
+void check_user_interrupt();
+
+// What happens at the start of iteration iter: whether the interrupt check
+// runs, whether a progress line is due, and the number and phase it shows.
+struct iteration_mark {
+  bool check;
+  bool line;
+  int k;
+  bool sampling;
+};
+iteration_mark iteration_marks(int iter, int burn, int total_iter, int print_every);
+
+// Raises an error when an outcome is NaN or infinite.
+void check_finite_outcome(const Rcpp::NumericVector& y, const char* name);
+
+class sampler_frame {
+ public:
+  // Enters R's random-number scope, checks the arguments (M counts the trees
+  // of every ensemble), reads the dimensions, parses the structure lists and
+  // fills the two data records (rp, eta and z are left null).
+  sampler_frame(const design_args& design, const structure_args& structure, const chain_args& chain, int M);
+
+ private:
+  Rcpp::RNGScope rng_scope_;  // first member: entered first, left last
+
+ public:
+  design_args design;
+  structure_args structure;
+  chain_args chain;
+
+  int n_train, n_test, R, p_cont, p_cat, p;
+  int total_iter;
+
+  set_str_conversion conv;
+  RNG gen;
+
+  std::vector<std::set<double> > cutpoints;
+  std::vector<std::set<int> > cat_levels;
+  std::vector<std::vector<edge> > edges;
+  std::vector<hi_lo_map> hi_lo_map_vec;
+  std::vector<edge_map> nest_in;
+  std::vector<edge_map> nest_out;
+  std::vector<std::map<int, std::set<int> > > nest_components;
+
+  data_info di_train;
+  data_info di_test;
+
+  // Fills a prior record with the defaults, the structure (nesting graph of
+  // incl_mat column `column`) and the given prior values.
+  void fill_tree_prior(tree_prior_info& tpi, int column, double alpha, double beta, double mu0, double tau,
+                       std::vector<double>* theta, std::vector<int>* var_count);
+
+  // Interrupt check and progress line at the start of an iteration.
+  void begin_iteration(int iter);
+  bool kept(int iter) const { return iter >= chain.burn && (iter - chain.burn) % chain.thin == 0; }
+  int draw_index(int iter) const { return (iter - chain.burn) / chain.thin; }
+
+  sampler_frame(const sampler_frame&) = delete;
+  sampler_frame& operator=(const sampler_frame&) = delete;
+};
+
+// One ensemble: its trees with their training and test leaf maps, its
+// splitting probabilities (1/p each), sparsity parameter (1/(p + 1)), split
+// counts and prior record. Not copyable (the record points into it); keep
+// several in a std::vector<std::unique_ptr<tree_ensemble> > or std::deque.
+struct tree_ensemble {
+  int M;
+  std::vector<double> theta;
+  double u;
+  std::vector<int> var_count;
+  tree_prior_info tpi;
+  std::vector<tree> trees;
+  std::vector<leaf_map> ss_train;
+  std::vector<leaf_map> ss_test;
+
+  tree_ensemble(sampler_frame& f, int M, int column, double alpha, double beta, double mu0, double tau);
+
+  // Builds every tree's training map (and test map when there are test
+  // observations); subtracts each tree's fit from `subtract_from` and adds it
+  // to `add_to` through its training map (either may be null).
+  void build_leaf_maps(data_info& di_train, data_info& di_test, double* subtract_from, double* add_to = 0);
+
+  // The tree texts, in tree order.
+  Rcpp::CharacterVector tree_texts(set_str_conversion& conv);
+
+  tree_ensemble(const tree_ensemble&) = delete;
+  tree_ensemble& operator=(const tree_ensemble&) = delete;
+};
+
+// a[i] += mu (add) or a[i] -= mu (subtract) for every observation i of every
+// leaf of the map; each leaf's value is looked up once.
+void add_tree_fit(tree& t, const leaf_map& ss, double* a);
+void subtract_tree_fit(tree& t, const leaf_map& ss, double* a);
+
+// Mean over the kept draws of a fitted value per observation and, when
+// saved, the nd x n matrix of draws.
+struct fit_record {
+  int n;
+  bool save;
+  std::vector<double> mean;
+  Rcpp::NumericMatrix draws;
+  fit_record(int n, int nd, bool save);
+  void add(int d, int i, double f) {
+    if (save) draws(d, i) += f;
+    mean[i] += f;
+  }
+  void finish(int nd);
+};
+
+// Per-iteration acceptance counts and, per kept draw, split counts and tree
+// texts.
+struct chain_record {
+  Rcpp::NumericMatrix total_accept;  // total_iter x 1
+  Rcpp::NumericMatrix var_count;
+  Rcpp::List trees;
+  explicit chain_record(const sampler_frame& f);
+  // Split counts (when p > 0) and, with save_trees, the texts of one ensemble.
+  void keep(int d, tree_ensemble& ens, sampler_frame& f);
+};
+
+// A named list built a key at a time, in insertion order.
+class result_list {
+ public:
+  void add(const std::string& key, SEXP value);
+  Rcpp::List build() const;
+
+ private:
+  std::vector<std::string> keys_;
+  std::vector<Rcpp::RObject> values_;
+};
+
+// A vector as an n x 1 numeric matrix.
+Rcpp::NumericMatrix column_matrix(const std::vector<double>& v);
+
+// "fit_train_mean", ["fit_train"], ["fit_test_mean"], ["fit_test"].
+void add_fit_results(result_list& out, const sampler_frame& f, fit_record& train, fit_record& test);
+// "total_accept", "var_count", ["trees"].
+void add_chain_results(result_list& out, const sampler_frame& f, chain_record& rec);
+
+#endif

@@ -1,0 +1,126 @@
+#include "samplers/single/single_probit_fit.h"
+
+#include <Rmath.h>
+
+#include <cmath>
+#include <stdexcept>
+
+#include "kernels/gaussian.h"
+#include "model/console.h"
+#include "model/splitting.h"
+#include "samplers/sampler_frame.h"
+
+namespace {
+[[noreturn]] void bad_outcome(int i, int y) {
+  console_line() << " Outcome for observation i = " << i + 1 << " is " << y;
+  throw std::runtime_error("For probit regression, all outcomes must be 1 or 0.");
+}
+}  // namespace
+
+void probit_start(Rcpp::IntegerVector& Y_train, std::vector<double>& latent, std::vector<double>& residual, RNG& gen) {
+  const int n = static_cast<int>(Y_train.size());
+  latent.assign(n, 0.0);
+  residual.assign(n, 0.0);
+  if (n == 0) return;
+  double ybar = Rcpp::mean(Y_train);
+  if (std::isnan(ybar)) {
+    // An NA outcome: report the first bad outcome before any draw (with the
+    // quantile of an NA mean the truncated draws would never end).
+    for (int i = 0; i < n; ++i)
+      if (Y_train[i] != 0 && Y_train[i] != 1) bad_outcome(i, Y_train[i]);
+  }
+  // All 0 or all 1: keep the start finite by holding the mean half an
+  // observation away from 0 and 1.
+  double lo = 1.0 / (2.0 * n);
+  if (ybar < lo) ybar = lo;
+  if (ybar > 1.0 - lo) ybar = 1.0 - lo;
+  double q = Rf_qnorm5(ybar, 0.0, 1.0, 1, 0);
+  for (int i = 0; i < n; ++i) {
+    double v;
+    if (Y_train[i] == 1) {
+      v = gen.lo_trunc_norm(q, 0.0);
+    } else if (Y_train[i] == 0) {
+      v = gen.hi_trunc_norm(q, 0.0);
+    } else {
+      bad_outcome(i, Y_train[i]);
+    }
+    latent[i] = v;
+    residual[i] = v;
+  }
+}
+
+void probit_latent_step(const int* y, std::vector<double>& latent, std::vector<double>& residual, RNG& gen) {
+  const std::size_t n = latent.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    double f = latent[i] - residual[i];
+    latent[i] = (y[i] == 1) ? gen.lo_trunc_norm(f, 0.0) : gen.hi_trunc_norm(f, 0.0);
+    residual[i] = latent[i] - f;
+  }
+}
+
+Rcpp::List single_probit_fit(Rcpp::IntegerVector Y_train, Rcpp::IntegerMatrix incl_mat,
+                             Rcpp::NumericMatrix tX_cont_train, Rcpp::IntegerMatrix tX_cat_train,
+                             Rcpp::NumericMatrix tX_cont_test, Rcpp::IntegerMatrix tX_cat_test,
+                             Rcpp::Nullable<Rcpp::List> cutpoints_list, Rcpp::Nullable<Rcpp::List> cat_levels_list,
+                             Rcpp::Nullable<Rcpp::List> edge_mat_list, Rcpp::Nullable<Rcpp::List> nest_list,
+                             int cut_type, bool sparse, double a_u, double b_u, bool nest_v, int nest_v_option,
+                             bool nest_c, int M, double alpha, double beta, double mu0, double tau, int nd, int burn,
+                             int thin, bool save_samples, bool save_trees, bool verbose, int print_every) {
+  design_args design = {static_cast<int>(Y_train.size()), incl_mat, tX_cont_train, tX_cat_train, tX_cont_test,
+                        tX_cat_test};
+  structure_args structure = {cutpoints_list, cat_levels_list, edge_mat_list, nest_list, cut_type, sparse,
+                              a_u, b_u, nest_v, nest_v_option, nest_c};
+  chain_args chain = {nd, burn, thin, save_samples, save_trees, verbose, print_every};
+  sampler_frame fr(design, structure, chain, M);
+  if (!(tau > 0) || !std::isfinite(tau)) throw std::runtime_error("tau must be positive and finite");
+
+  const int n_train = fr.n_train;
+  double sigma = 1.0;
+  std::vector<double> latent, residual;
+  tree_ensemble ens(fr, M, 0, alpha, beta, mu0, tau);
+  probit_start(Y_train, latent, residual, fr.gen);
+  fr.di_train.rp = residual.data();
+  ens.build_leaf_maps(fr.di_train, fr.di_test, residual.data());
+
+  fit_record train(n_train, nd, save_samples);
+  fit_record test(fr.n_test, nd, save_samples && fr.n_test > 0);
+  chain_record rec(fr);
+  std::vector<double> test_fit(fr.n_test > 0 ? fr.n_test : 1, 0.0);
+  const int* y = Y_train.begin();
+
+  for (int iter = 0; iter < fr.total_iter; ++iter) {
+    fr.begin_iteration(iter);
+    probit_latent_step(y, latent, residual, fr.gen);
+
+    int accepted = 0;
+    for (int t = 0; t < M; ++t) {
+      add_tree_fit(ens.trees[t], ens.ss_train[t], residual.data());
+      int accept = 0;
+      update_tree_single(ens.trees[t], ens.ss_train[t], ens.ss_test[t], accept, sigma, fr.di_train, fr.di_test,
+                         ens.tpi, fr.gen);
+      accepted += accept;
+      subtract_tree_fit(ens.trees[t], ens.ss_train[t], residual.data());
+    }
+
+    if (structure.sparse) update_theta_u(ens.theta, ens.u, ens.var_count, fr.p, structure.a_u, structure.b_u, fr.gen);
+    rec.total_accept[iter] = accepted;
+
+    if (fr.kept(iter)) {
+      int d = fr.draw_index(iter);
+      rec.keep(d, ens, fr);
+      for (int i = 0; i < n_train; ++i) train.add(d, i, Rf_pnorm5(latent[i] - residual[i], 0.0, 1.0, 1, 0));
+      if (fr.n_test > 0) {
+        std::fill(test_fit.begin(), test_fit.end(), 0.0);
+        for (int t = 0; t < M; ++t) add_tree_fit(ens.trees[t], ens.ss_test[t], test_fit.data());
+        for (int i = 0; i < fr.n_test; ++i) test.add(d, i, Rf_pnorm5(test_fit[i], 0.0, 1.0, 1, 0));
+      }
+    }
+  }
+
+  train.finish(nd);
+  if (fr.n_test > 0) test.finish(nd);
+  result_list out;
+  add_fit_results(out, fr, train, test);
+  add_chain_results(out, fr, rec);
+  return out.build();
+}
