@@ -10,6 +10,7 @@
 static const R_CallMethodDef CallEntries[] = {
     {"_Quorvane_detect_nesting", (DL_FUNC)&_Quorvane_detect_nesting, 3},
     {"_Quorvane_single_predict", (DL_FUNC)&_Quorvane_single_predict, 8},
+    {"_Quorvane_drawTree", (DL_FUNC)&_Quorvane_drawTree, 16},
     {"_Quorvane_single_fit", (DL_FUNC)&_Quorvane_single_fit, 32},
     {"_Quorvane_single_probit_fit", (DL_FUNC)&_Quorvane_single_probit_fit, 29},
     {NULL, NULL, 0}};

@@ -1,0 +1,140 @@
+draw_tree_prior <- function(tX_cont = matrix(0, 0, 0), tX_cat = matrix(0L, 0, 0), incl_mat = matrix(1L, 1, 1),
+                            cutpoints_list = NULL, cat_levels_list = NULL, edge_mat_list = NULL, nest_list = NULL,
+                            cut_type = 2L, nest_v = FALSE, nest_v_option = 3L, nest_c = FALSE, alpha = 0.95,
+                            beta = 2, nd = 10L, verbose = FALSE, print_every = 1L) {
+  .Call(Quorvane:::`_Quorvane_drawTree`, tX_cont, tX_cat, incl_mat, cutpoints_list, cat_levels_list,
+        edge_mat_list, nest_list, cut_type, nest_v, nest_v_option, nest_c, alpha, beta, nd, verbose, print_every)
+}
+
+# Leaf memberships read back from the kernel of a single tree: observations
+# sharing a leaf with another have identical 0/1 rows; the rest are alone.
+kernel_groups <- function(k) {
+  n <- nrow(k)
+  lone <- diag(k) == 0
+  keys <- apply(k, 1, paste, collapse = "")
+  keys[lone] <- paste0("alone", seq_len(n))[lone]
+  as.integer(factor(keys, levels = unique(keys)))
+}
+
+test_that("drawTree returns its keys in order with their types and shapes", {
+  set.seed(1)
+  n <- 30
+  res <- draw_tree_prior(tX_cont = matrix(runif(2 * n, -1, 1), 2, n),
+                         tX_cat = matrix(sample(0:2, 3 * n, TRUE), 3, n),
+                         cat_levels_list = list(0:2, 0:2, 0:2), nd = 25L)
+  expect_identical(names(res), c("num_leafs", "num_singletons", "num_empty", "max_leaf_size", "min_leaf_size",
+                                 "kernel", "varcounts"))
+  for (key in names(res)[1:5]) {
+    expect_true(is.integer(res[[key]]), info = key)
+    expect_null(dim(res[[key]]), info = key)
+    expect_length(res[[key]], 25)
+  }
+  expect_true(is.double(res$kernel))
+  expect_identical(dim(res$kernel), c(30L, 30L))
+  expect_true(is.double(res$varcounts))
+  expect_identical(dim(res$varcounts), c(25L, 5L))
+  expect_equal(rowSums(res$varcounts), res$num_leafs - 1)
+  expect_true(any(res$num_leafs > 1))
+  expect_equal(res$kernel, t(res$kernel))
+  expect_true(all(res$kernel >= 0 & res$kernel <= 1))
+  expect_true(all(res$max_leaf_size >= res$min_leaf_size))
+  expect_true(all(res$min_leaf_size[res$num_empty > 0] == 0))
+})
+
+test_that("each tree's summaries agree with the leaf memberships in its kernel", {
+  set.seed(2)
+  n <- 40
+  x <- matrix(runif(2 * n, -1, 1), 2, n)
+  set.seed(3)
+  one_by_one <- lapply(1:30, function(i) draw_tree_prior(tX_cont = x, nd = 1L, alpha = 0.95, beta = 1))
+  set.seed(3)
+  all_at_once <- draw_tree_prior(tX_cont = x, nd = 30L, alpha = 0.95, beta = 1)
+  # The trees come from the same stream of draws either way.
+  expect_identical(all_at_once$num_leafs, sapply(one_by_one, `[[`, "num_leafs"))
+  expect_equal(all_at_once$kernel, Reduce(`+`, lapply(one_by_one, `[[`, "kernel")) / 30)
+  expect_equal(all_at_once$varcounts, do.call(rbind, lapply(one_by_one, `[[`, "varcounts")))
+  for (r in one_by_one) {
+    k <- r$kernel
+    expect_true(all(k %in% c(0, 1)))
+    g <- kernel_groups(k)
+    sizes <- table(g)
+    same <- outer(g, g, `==`) * 1
+    diag(same) <- as.numeric(sizes[as.character(g)] >= 2)
+    expect_equal(k, same)
+    expect_identical(r$num_singletons, sum(sizes == 1))
+    expect_identical(r$num_leafs - r$num_empty, length(sizes))
+    expect_identical(r$max_leaf_size, max(sizes))
+    expect_identical(r$min_leaf_size, if (r$num_empty > 0) 0L else min(sizes))
+  }
+  expect_true(any(sapply(one_by_one, function(r) r$num_leafs) > 2))
+  expect_true(any(sapply(one_by_one, function(r) r$num_empty) > 0))
+})
+
+test_that("with alpha = 0 no tree splits", {
+  res <- draw_tree_prior(tX_cont = matrix(rnorm(12), 2, 6), alpha = 0, nd = 5L)
+  expect_identical(res$num_leafs, rep(1L, 5))
+  expect_identical(res$num_singletons, rep(0L, 5))
+  expect_identical(res$num_empty, rep(0L, 5))
+  expect_identical(res$max_leaf_size, rep(6L, 5))
+  expect_identical(res$min_leaf_size, rep(6L, 5))
+  expect_equal(res$kernel, matrix(1, 6, 6))
+  expect_equal(res$varcounts, matrix(0, 5, 2))
+})
+
+test_that("progress lines follow print_every", {
+  out <- capture.output(invisible(draw_tree_prior(tX_cont = matrix(rnorm(10), 2, 5), nd = 10L, verbose = TRUE,
+                                                  print_every = 4L)))
+  expect_identical(out, c("  Drawing tree 1 of 10", "  Drawing tree 5 of 10", "  Drawing tree 9 of 10"))
+  expect_identical(capture.output(invisible(draw_tree_prior(tX_cont = matrix(rnorm(10), 2, 5), nd = 3L))), character(0))
+})
+
+test_that("a 1 x 1 tX_cont counts as no continuous predictor", {
+  res <- draw_tree_prior(tX_cont = matrix(0.5, 1, 1), tX_cat = matrix(c(0L, 1L, 2L, 1L), 1, 4),
+                         cat_levels_list = list(0:2), alpha = 0.95, beta = 0.5, nd = 20L)
+  expect_identical(dim(res$varcounts), c(20L, 1L))
+  expect_identical(dim(res$kernel), c(4L, 4L))
+  expect_equal(rowSums(res$varcounts), res$num_leafs - 1)
+  # The second and fourth observations share their level and so their leaf.
+  expect_equal(res$kernel[2, 4], 1)
+})
+
+test_that("limits are checked before any tree is drawn", {
+  x <- matrix(rnorm(10), 2, 5)
+  cases <- list(
+    list(args = list(tX_cont = x, nd = 0L), msg = "[drawTree]: nd must be at least 1!"),
+    list(args = list(tX_cont = x, nd = -3L), msg = "[drawTree]: nd must be at least 1!"),
+    list(args = list(tX_cont = x, verbose = TRUE, print_every = 0L),
+         msg = "[drawTree]: print_every must be at least 1 when verbose is true!"),
+    list(args = list(), msg = "[drawTree]: no predictors supplied: tX_cont and tX_cat are both empty!"),
+    list(args = list(tX_cont = matrix(1, 1, 1), tX_cat = matrix(1L, 1, 1)),
+         msg = "[drawTree]: no predictors supplied: tX_cont and tX_cat are both empty!"),
+    list(args = list(tX_cont = x, tX_cat = matrix(0L, 1, 4), cat_levels_list = list(0L)),
+         msg = "[drawTree]: tX_cont has 5 columns but tX_cat has 4; both need one column per observation!"),
+    list(args = list(tX_cont = x, nest_v = TRUE, nest_list = list()),
+         msg = "[drawTree]: nest_v requires categorical predictors!"),
+    list(args = list(tX_cat = matrix(0:1, 1, 4), cat_levels_list = list(0:1), nest_v = TRUE),
+         msg = "[drawTree]: nest_v requires a nest_list (an empty list will do)!"),
+    list(args = list(tX_cat = matrix(0:1, 1, 4), cat_levels_list = list(0:1), nest_v = TRUE, nest_list = list(),
+                     incl_mat = matrix(1L, 1, 0)),
+         msg = "[drawTree]: nest_v requires incl_mat to have at least one column!"),
+    list(args = list(tX_cont = x, tX_cat = matrix(c(0L, 1L, 0L, 1L, 0L), 1, 5), cat_levels_list = list(0:1), nest_list = list(),
+                     incl_mat = matrix(1L, 2, 1)),
+         msg = "[drawTree]: incl_mat has 2 rows but there are 3 predictors!"),
+    list(args = list(tX_cat = matrix(c(0L, 1L, 2L, 5L), 2, 2), cat_levels_list = list(0:2, 0:2)),
+         msg = "[drawTree]: level code 5 of observation 2 is not a level of categorical predictor 2 (see cat_levels_list)!"),
+    list(args = list(tX_cat = matrix(c(0L, NA, 1L, 1L), 2, 2), cat_levels_list = list(0:2, 0:2)),
+         msg = "[drawTree]: level code NA of observation 1 is not a level of categorical predictor 2 (see cat_levels_list)!"),
+    list(args = list(tX_cat = matrix(c(0L, 1L, 1L, 0L), 2, 2)),
+         msg = "[drawTree]: level code 0 of observation 1 is not a level of categorical predictor 1 (see cat_levels_list)!")
+  )
+  for (case in cases) {
+    set.seed(9)
+    before <- .Random.seed
+    msg <- tryCatch({
+      do.call(draw_tree_prior, case$args)
+      "no error"
+    }, error = conditionMessage)
+    expect_identical(msg, case$msg)
+    expect_identical(.Random.seed, before, info = case$msg)
+  }
+})
