@@ -76,11 +76,6 @@ Rcpp::List drawTree(Rcpp::NumericMatrix tX_cont, Rcpp::IntegerMatrix tX_cat, Rcp
     if (nest_list.isNull()) fail("nest_v requires a nest_list (an empty list will do)!");
     if (incl_mat.ncol() < 1) fail("nest_v requires incl_mat to have at least one column!");
   }
-  if (nest_list.isNotNull() && p_cat > 0 && incl_mat.ncol() > 0 && incl_mat.nrow() < p) {
-    std::ostringstream msg;
-    msg << "incl_mat has " << incl_mat.nrow() << " rows but there are " << p << " predictors!";
-    fail(msg.str());
-  }
 
   // Predictor structure.
   std::vector<std::set<double> > cutpoints;

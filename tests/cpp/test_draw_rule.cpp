@@ -11,6 +11,7 @@
 #include "model/records.h"
 #include "model/rng.h"
 #include "model/tree.h"
+#include "structure/graph.h"
 
 namespace {
 
@@ -572,5 +573,40 @@ TEST(DrawTree, MeanNumberOfLeavesFollowsThePrior) {
     double mean = sum / draws;
     double se = std::sqrt((sum_sq / draws - mean * mean) / draws);
     EXPECT_NEAR(mean, expected_leaves(pc.alpha, pc.beta), 4 * se) << "alpha " << pc.alpha << " beta " << pc.beta;
+  }
+}
+
+TEST(DrawRule, LevelGraphSplitsComeFromGraphPartition) {
+  // With a level graph and three or more available levels the partition is
+  // graph_partition's, drawn right after the predictor.
+  for (int cut_type : {1, 2, 3, 4}) {
+    prior_setup s(1, 1);
+    s.cat_levels[0] = {0, 1, 2, 3, 4};
+    s.edges[0] = {edge(0, 1, 1.0), edge(1, 2, 1.0), edge(2, 3, 1.0), edge(3, 4, 1.0)};
+    s.tpi.cut_type = cut_type;
+    s.theta = {0.0, 1.0};
+    RNG gen;
+    tree t;
+    for (int seed_value = 1; seed_value <= 10; ++seed_value) {
+      rule_t r;
+      {
+        seeded_rng seed(seed_value);
+        r = s.draw(t, 1, gen);
+      }
+      std::set<int> l, rr;
+      {
+        seeded_rng seed(seed_value);
+        std::vector<double> theta{0.0, 1.0};
+        gen.categorical(theta);
+        std::set<int> avail{0, 1, 2, 3, 4};
+        graph_partition(l, rr, s.edges[0], avail, cut_type, gen);
+      }
+      EXPECT_TRUE(r.is_cat);
+      EXPECT_EQ(r.l_vals, l) << "cut_type " << cut_type;
+      EXPECT_EQ(r.r_vals, rr) << "cut_type " << cut_type;
+      EXPECT_FALSE(r.l_vals.empty());
+      EXPECT_FALSE(r.r_vals.empty());
+      EXPECT_EQ(r.l_vals.size() + r.r_vals.size(), 5u);
+    }
   }
 }

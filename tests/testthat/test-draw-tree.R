@@ -98,6 +98,61 @@ test_that("a 1 x 1 tX_cont counts as no continuous predictor", {
   expect_equal(res$kernel[2, 4], 1)
 })
 
+test_that("supplied cutpoints are used", {
+  # Cutpoints 0.5, 1.5, 2.5: at the root only 1.5 lies strictly inside, and
+  # with beta = 100 only the root can split.
+  x <- matrix(c(0, 1, 2, 3), 1, 4)
+  set.seed(4)
+  res <- draw_tree_prior(tX_cont = x, cutpoints_list = list(c(2.5, 0.5, 1.5)), alpha = 0.9, beta = 100,
+                         nd = 200L)
+  unsplit <- mean(res$num_leafs == 1)
+  expect_true(unsplit > 0 && unsplit < 0.3)
+  expect_equal(res$kernel[1, 2], 1)
+  expect_equal(res$kernel[3, 4], 1)
+  expect_equal(res$kernel[1, 3], unsplit)
+  expect_equal(res$kernel[2, 4], unsplit)
+  expect_identical(res$num_empty, rep(0L, 200))
+})
+
+test_that("level graphs shape the splits", {
+  # Levels 0..5 along a path: every leaf holds a run of consecutive levels,
+  # whatever the cut type, at any depth.
+  path <- cbind(0:4, 1:5)
+  x <- matrix(0:5, 1, 6)
+  contiguous <- function(k) {
+    g <- kernel_groups(k)
+    all(sapply(split(0:5, g), function(codes) all(diff(codes) == 1)))
+  }
+  set.seed(5)
+  for (cut_type in 1:4) {
+    for (i in 1:40) {
+      r <- draw_tree_prior(tX_cat = x, cat_levels_list = list(0:5), edge_mat_list = list(path), cut_type = cut_type,
+                           alpha = 0.95, beta = 1, nd = 1L)
+      expect_true(contiguous(r$kernel), info = paste("cut_type", cut_type))
+    }
+  }
+  # The spectral cut of the path 0-1-2-3 is {0, 1} | {2, 3}; with beta = 100
+  # only the root can split.
+  res <- draw_tree_prior(tX_cat = matrix(0:3, 1, 4), cat_levels_list = list(0:3), edge_mat_list = list(cbind(0:2, 1:3)),
+                         cut_type = 1L, alpha = 0.9, beta = 100, nd = 200L)
+  unsplit <- mean(res$num_leafs == 1)
+  expect_true(unsplit > 0 && unsplit < 0.3)
+  expect_equal(res$kernel[1, 2], 1)
+  expect_equal(res$kernel[3, 4], 1)
+  expect_equal(res$kernel[1, 3], unsplit)
+  # Two components, 0-1 and 2-3, move as wholes at the root.
+  res <- draw_tree_prior(tX_cat = matrix(0:3, 1, 4), cat_levels_list = list(0:3), edge_mat_list = list(rbind(c(0, 1), c(2, 3))),
+                         alpha = 0.9, beta = 100, nd = 200L)
+  expect_equal(res$kernel[1, 2], 1)
+  expect_equal(res$kernel[3, 4], 1)
+  expect_equal(res$kernel[2, 3], mean(res$num_leafs == 1))
+  # An unknown cut type fails when a connected graph is cut.
+  msg <- tryCatch(draw_tree_prior(tX_cat = matrix(0:3, 1, 4), cat_levels_list = list(0:3),
+                                  edge_mat_list = list(cbind(0:2, 1:3)), cut_type = 7L, alpha = 1, beta = 0,
+                                  nd = 1L), error = conditionMessage)
+  expect_identical(msg, "[graph_partition]: cut_type must be in 1, 2, 3, or 4")
+})
+
 test_that("limits are checked before any tree is drawn", {
   x <- matrix(rnorm(10), 2, 5)
   cases <- list(
@@ -119,7 +174,7 @@ test_that("limits are checked before any tree is drawn", {
          msg = "[drawTree]: nest_v requires incl_mat to have at least one column!"),
     list(args = list(tX_cont = x, tX_cat = matrix(c(0L, 1L, 0L, 1L, 0L), 1, 5), cat_levels_list = list(0:1), nest_list = list(),
                      incl_mat = matrix(1L, 2, 1)),
-         msg = "[drawTree]: incl_mat has 2 rows but there are 3 predictors!"),
+         msg = "[parse_nesting]: incl_mat must have one row per predictor!"),
     list(args = list(tX_cat = matrix(c(0L, 1L, 2L, 5L), 2, 2), cat_levels_list = list(0:2, 0:2)),
          msg = "[drawTree]: level code 5 of observation 2 is not a level of categorical predictor 2 (see cat_levels_list)!"),
     list(args = list(tX_cat = matrix(c(0L, NA, 1L, 1L), 2, 2), cat_levels_list = list(0:2, 0:2)),
@@ -130,10 +185,10 @@ test_that("limits are checked before any tree is drawn", {
   for (case in cases) {
     set.seed(9)
     before <- .Random.seed
-    msg <- tryCatch({
+    capture.output(msg <- tryCatch({
       do.call(draw_tree_prior, case$args)
       "no error"
-    }, error = conditionMessage)
+    }, error = conditionMessage))
     expect_identical(msg, case$msg)
     expect_identical(.Random.seed, before, info = case$msg)
   }
