@@ -184,6 +184,9 @@ void tree::birth(int nid, rule_t new_rule) {
     throw std::runtime_error("[birth]: invalid pointer to node!");
   }
   if (n->left) throw std::runtime_error("[birth]: trying to split a node that already has children!");
+  // the children's ids 2 nid and 2 nid + 1 must fit in an int
+  if (nid > (std::numeric_limits<int>::max() - 1) / 2)
+    throw std::runtime_error("[birth]: node is too deep to split (node ids would overflow)!");
   tree_p l = new tree;
   tree_p r = new tree;
   n->rule.is_cat = new_rule.is_cat;

@@ -540,4 +540,8 @@ TEST(Tree, DeepTreeIdsAndTeardown) {
   EXPECT_EQ(t.get_treesize(), 61);
   double x[1] = {100.0};
   EXPECT_EQ(t.get_bn(x, nullptr), deepest);
+  // one level more would give ids beyond the int range
+  expect_error([&] { t.birth(nid, cont_rule(0, 0.0)); },
+               "[birth]: node is too deep to split (node ids would overflow)!");
+  EXPECT_EQ(t.get_treesize(), 61);
 }
