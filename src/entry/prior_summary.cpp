@@ -73,7 +73,6 @@ Rcpp::List drawTree(Rcpp::NumericMatrix tX_cont, Rcpp::IntegerMatrix tX_cat, Rcp
   }
   if (nest_v) {
     if (p_cat == 0) fail("nest_v requires categorical predictors!");
-    if (nest_list.isNull()) fail("nest_v requires a nest_list (an empty list will do)!");
     if (incl_mat.ncol() < 1) fail("nest_v requires incl_mat to have at least one column!");
   }
 

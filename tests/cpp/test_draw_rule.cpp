@@ -610,3 +610,43 @@ TEST(DrawRule, LevelGraphSplitsComeFromGraphPartition) {
     }
   }
 }
+
+TEST(DrawRule, NestedLevelsNarrowTheFinePredictor) {
+  // A (categorical 0, levels 0..3) is nested in B (categorical 1, levels
+  // 0..1): A-levels 0, 1 in B-level 0. Below a root split sending B-level 0
+  // left, a rule on A at node 2 may only use A-levels 0 and 1, split without
+  // a draw; without nest_c all four A-levels are available.
+  prior_setup s(0, 2);
+  s.cat_levels[1] = {0, 1};
+  hi_lo_map rec;
+  rec.hi = 0;
+  rec.lo = 1;
+  rec.lo_to_hi[0] = {0, 1};
+  rec.lo_to_hi[1] = {2, 3};
+  s.hi_lo.push_back(rec);
+  s.theta = {1.0, 0.0};
+  tree t;
+  t.birth(1, cat_rule(1, {0}, {1}));
+  RNG gen;
+  s.tpi.nest_c = true;
+  rule_t r;
+  double next;
+  {
+    seeded_rng seed(3);
+    r = s.draw(t, 2, gen);
+    next = gen.uniform(0.0, 1.0);
+  }
+  EXPECT_EQ(r.v_cat, 0);
+  EXPECT_EQ(r.l_vals, (std::set<int>{0}));
+  EXPECT_EQ(r.r_vals, (std::set<int>{1}));
+  EXPECT_DOUBLE_EQ(next, r_double("set.seed(3); rexp(2); runif(1)"));
+
+  s.tpi.nest_c = false;
+  seeded_rng seed(3);
+  for (int i = 0; i < 20; ++i) {
+    r = s.draw(t, 2, gen);
+    std::set<int> all(r.l_vals);
+    all.insert(r.r_vals.begin(), r.r_vals.end());
+    EXPECT_EQ(all, (std::set<int>{0, 1, 2, 3}));
+  }
+}

@@ -153,6 +153,52 @@ test_that("level graphs shape the splits", {
   expect_identical(msg, "[graph_partition]: cut_type must be in 1, 2, 3, or 4")
 })
 
+test_that("nestings steer the split variables and levels", {
+  # A (4 levels) is nested in B (2 levels): A-levels 0, 1 lie in B-level 0,
+  # A-levels 2, 3 in B-level 1. With beta = 100 only the root splits.
+  nest <- list(list(c(0L, 1L), c(0L, 0L, 1L, 1L)))
+  x <- matrix(c(0L, 0L, 1L, 0L, 2L, 1L, 3L, 1L), 2, 4)
+  counts <- function(option) {
+    set.seed(6)
+    r <- draw_tree_prior(tX_cat = x, cat_levels_list = list(0:3, 0:1), nest_list = nest, incl_mat = matrix(1L, 2, 1),
+                         nest_v = TRUE, nest_v_option = option, nest_c = TRUE, alpha = 0.9, beta = 100, nd = 200L)
+    expect_equal(rowSums(r$varcounts), r$num_leafs - 1)
+    colSums(r$varcounts)
+  }
+  c0 <- counts(0L)
+  expect_true(all(c0 > 40))   # both allowed
+  c1 <- counts(1L)
+  expect_true(c1[1] == 0 && c1[2] > 100)  # the coarsest only
+  c2 <- counts(2L)
+  expect_true(c2[1] > 100 && c2[2] == 0)  # the finest only
+  c3 <- counts(3L)
+  expect_true(c3[1] > 100 && c3[2] == 0)  # nothing allowed: predictor 0
+  # A B-split keeps A-levels 0, 1 together and 2, 3 together.
+  set.seed(7)
+  r <- draw_tree_prior(tX_cat = x, cat_levels_list = list(0:3, 0:1), nest_list = nest, incl_mat = matrix(1L, 2, 1),
+                       nest_v = TRUE, nest_v_option = 1L, nest_c = TRUE, alpha = 0.9, beta = 100, nd = 100L)
+  expect_equal(r$kernel[1, 2], 1)
+  expect_equal(r$kernel[3, 4], 1)
+  # Without a nesting list every categorical predictor is its own component,
+  # as with an empty list.
+  run <- function(nest_list) {
+    set.seed(8)
+    draw_tree_prior(tX_cat = x, cat_levels_list = list(0:3, 0:1), nest_list = nest_list, nest_v = TRUE,
+                    incl_mat = matrix(1L, 2, 1),
+                    nest_c = TRUE, alpha = 0.95, beta = 1, nd = 50L)
+  }
+  expect_identical(run(NULL), run(list()))
+  # Deeper trees under every option and nest_c run through.
+  for (option in 0:3) {
+    for (nest_c in c(FALSE, TRUE)) {
+      r <- draw_tree_prior(tX_cat = x, cat_levels_list = list(0:3, 0:1), nest_list = nest,
+                           incl_mat = matrix(1L, 2, 1), nest_v = TRUE, nest_v_option = option, nest_c = nest_c,
+                           alpha = 0.95, beta = 0.5, nd = 100L)
+      expect_equal(rowSums(r$varcounts), r$num_leafs - 1)
+    }
+  }
+})
+
 test_that("limits are checked before any tree is drawn", {
   x <- matrix(rnorm(10), 2, 5)
   cases <- list(
@@ -167,8 +213,6 @@ test_that("limits are checked before any tree is drawn", {
          msg = "[drawTree]: tX_cont has 5 columns but tX_cat has 4; both need one column per observation!"),
     list(args = list(tX_cont = x, nest_v = TRUE, nest_list = list()),
          msg = "[drawTree]: nest_v requires categorical predictors!"),
-    list(args = list(tX_cat = matrix(0:1, 1, 4), cat_levels_list = list(0:1), nest_v = TRUE),
-         msg = "[drawTree]: nest_v requires a nest_list (an empty list will do)!"),
     list(args = list(tX_cat = matrix(0:1, 1, 4), cat_levels_list = list(0:1), nest_v = TRUE, nest_list = list(),
                      incl_mat = matrix(1L, 1, 0)),
          msg = "[drawTree]: nest_v requires incl_mat to have at least one column!"),
