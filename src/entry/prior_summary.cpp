@@ -1,6 +1,7 @@
 #include "entry/prior_summary.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <sstream>
@@ -41,6 +42,19 @@ void check_level_codes(const int* x_cat, int n, int p_cat, const std::vector<std
   }
 }
 
+// Mean number of leaves of a prior tree: a node at depth d splits with
+// probability alpha / (1 + d)^beta, and nothing splits below depth 100.
+double mean_prior_leaves(double alpha, double beta) {
+  double e = 1.0;
+  for (int d = 99; d >= 0; --d) {
+    double p = alpha / std::pow(1.0 + d, beta);
+    if (!(p > 0)) p = 0;
+    if (p > 1) p = 1;
+    e = (1.0 - p) + 2.0 * p * e;
+  }
+  return e;
+}
+
 }  // namespace
 
 Rcpp::List drawTree(Rcpp::NumericMatrix tX_cont, Rcpp::IntegerMatrix tX_cat, Rcpp::IntegerMatrix incl_mat,
@@ -69,6 +83,16 @@ Rcpp::List drawTree(Rcpp::NumericMatrix tX_cont, Rcpp::IntegerMatrix tX_cat, Rcp
     std::ostringstream msg;
     msg << "tX_cont has " << tX_cont.ncol() << " columns but tX_cat has " << tX_cat.ncol()
         << "; both need one column per observation!";
+    fail(msg.str());
+  }
+  // Trees far larger than any use of the prior would take unbounded time and
+  // memory, with no way to interrupt the call.
+  const double max_mean_leaves = 1e4;
+  double mean_leaves = mean_prior_leaves(alpha, beta);
+  if (!(mean_leaves <= max_mean_leaves)) {
+    std::ostringstream msg;
+    msg << "alpha = " << alpha << " and beta = " << beta << " give prior trees with " << mean_leaves
+        << " leaves on average (at most " << max_mean_leaves << " allowed); use a smaller alpha or a larger beta!";
     fail(msg.str());
   }
   if (nest_v) {

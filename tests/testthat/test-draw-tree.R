@@ -148,7 +148,7 @@ test_that("level graphs shape the splits", {
   expect_equal(res$kernel[2, 3], mean(res$num_leafs == 1))
   # An unknown cut type fails when a connected graph is cut.
   msg <- tryCatch(draw_tree_prior(tX_cat = matrix(0:3, 1, 4), cat_levels_list = list(0:3),
-                                  edge_mat_list = list(cbind(0:2, 1:3)), cut_type = 7L, alpha = 1, beta = 0,
+                                  edge_mat_list = list(cbind(0:2, 1:3)), cut_type = 7L, alpha = 1, beta = 100,
                                   nd = 1L), error = conditionMessage)
   expect_identical(msg, "[graph_partition]: cut_type must be in 1, 2, 3, or 4")
 })
@@ -211,6 +211,12 @@ test_that("limits are checked before any tree is drawn", {
          msg = "[drawTree]: no predictors supplied: tX_cont and tX_cat are both empty!"),
     list(args = list(tX_cont = x, tX_cat = matrix(0L, 1, 4), cat_levels_list = list(0L)),
          msg = "[drawTree]: tX_cont has 5 columns but tX_cat has 4; both need one column per observation!"),
+    list(args = list(tX_cont = x, alpha = 0.95, beta = 0),
+         msg = paste("[drawTree]: alpha = 0.95 and beta = 0 give prior trees with 7.92212e+27 leaves on average",
+                     "(at most 10000 allowed); use a smaller alpha or a larger beta!")),
+    list(args = list(tX_cont = x, alpha = 0.95, beta = -1),
+         msg = paste("[drawTree]: alpha = 0.95 and beta = -1 give prior trees with 1.20427e+30 leaves on average",
+                     "(at most 10000 allowed); use a smaller alpha or a larger beta!")),
     list(args = list(tX_cont = x, nest_v = TRUE, nest_list = list()),
          msg = "[drawTree]: nest_v requires categorical predictors!"),
     list(args = list(tX_cat = matrix(0:1, 1, 4), cat_levels_list = list(0:1), nest_v = TRUE, nest_list = list(),
