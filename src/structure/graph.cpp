@@ -56,33 +56,57 @@ void get_unique_edges(std::vector<edge>& edges) {
   edges.swap(kept);
 }
 
+// Depth-first search from v: vertices in pre-order, neighbours taken in
+// edge-map order. The recursion is kept on an explicit stack so that long
+// paths of levels cannot exhaust the C stack.
 void dfs(int v, std::map<int, bool>& visited, std::vector<int>& component, edge_map& emap) {
-  visited[v] = true;
-  component.push_back(v);
-  edge_map::iterator it = emap.find(v);
-  if (it == emap.end()) {
-    console_line() << "[dfs]: at vertex" << v;
-    std::ostringstream keys;
-    keys << "keys in emap are:";
-    for (edge_map::const_iterator k = emap.begin(); k != emap.end(); ++k) keys << " " << k->first << "\n";
-    if (emap.empty()) keys << "\n";
-    console_write(keys.str());
-    throw std::runtime_error("something is wrong with our edge map");
-  }
-  const std::vector<edge>& incident = it->second;
-  for (const edge& e : incident) {
-    std::map<int, bool>::iterator w = visited.find(e.sink);
-    if (w == visited.end()) {
-      console_line() << "[dfs]: Traversing edges from " << v << " to " << e.sink;
-      console_line() << "  did not find entry for " << e.sink << " in visited";
-      {
-        console_line line;
-        line << "  keys of visited:";
-        for (std::map<int, bool>::const_iterator k = visited.begin(); k != visited.end(); ++k) line << " " << k->first;
-      }
-      throw std::runtime_error("something is wrong with our edge map or visited!");
+  // (vertex, its incident edges, position of the next edge to follow)
+  struct frame {
+    int vertex;
+    const std::vector<edge>* incident;
+    std::size_t next;
+  };
+  std::vector<frame> stack;
+  int enter = v;
+  while (true) {
+    visited[enter] = true;
+    component.push_back(enter);
+    edge_map::iterator it = emap.find(enter);
+    if (it == emap.end()) {
+      console_line() << "[dfs]: at vertex" << enter;
+      std::ostringstream keys;
+      keys << "keys in emap are:";
+      for (edge_map::const_iterator k = emap.begin(); k != emap.end(); ++k) keys << " " << k->first << "\n";
+      if (emap.empty()) keys << "\n";
+      console_write(keys.str());
+      throw std::runtime_error("something is wrong with our edge map");
     }
-    if (!w->second) dfs(e.sink, visited, component, emap);
+    stack.push_back(frame{enter, &it->second, 0});
+    bool descended = false;
+    while (!stack.empty() && !descended) {
+      frame& top = stack.back();
+      if (top.next == top.incident->size()) {
+        stack.pop_back();
+        continue;
+      }
+      const edge& e = (*top.incident)[top.next++];
+      std::map<int, bool>::iterator w = visited.find(e.sink);
+      if (w == visited.end()) {
+        console_line() << "[dfs]: Traversing edges from " << top.vertex << " to " << e.sink;
+        console_line() << "  did not find entry for " << e.sink << " in visited";
+        {
+          console_line line;
+          line << "  keys of visited:";
+          for (std::map<int, bool>::const_iterator k = visited.begin(); k != visited.end(); ++k) line << " " << k->first;
+        }
+        throw std::runtime_error("something is wrong with our edge map or visited!");
+      }
+      if (!w->second) {
+        enter = e.sink;
+        descended = true;
+      }
+    }
+    if (!descended) return;
   }
 }
 
@@ -265,17 +289,73 @@ void find_components(std::vector<std::vector<int> >& components, std::vector<edg
   }
 }
 
+namespace {
+
+// For a spanning tree of the vertices (n - 1 edges with both ends among them,
+// all joined up), the number of vertices below each edge when the tree hangs
+// from its smallest vertex; false when the edges are not such a tree.
+bool subtree_sizes(const std::vector<edge>& tree_edges, const std::set<int>& vertices, std::vector<std::size_t>& below) {
+  const std::size_t n = vertices.size();
+  if (n == 0 || tree_edges.size() + 1 != n) return false;
+  std::map<int, std::size_t> rank;
+  std::size_t r = 0;
+  for (int v : vertices) rank[v] = r++;
+  std::vector<std::vector<std::pair<std::size_t, std::size_t> > > adj(n);  // (neighbour, edge index)
+  for (std::size_t i = 0; i < tree_edges.size(); ++i) {
+    std::map<int, std::size_t>::const_iterator s = rank.find(tree_edges[i].source);
+    std::map<int, std::size_t>::const_iterator t = rank.find(tree_edges[i].sink);
+    if (s == rank.end() || t == rank.end()) return false;
+    adj[s->second].push_back(std::make_pair(t->second, i));
+    adj[t->second].push_back(std::make_pair(s->second, i));
+  }
+  std::vector<std::size_t> order, parent_edge(n, tree_edges.size());
+  std::vector<char> seen(n, 0);
+  order.reserve(n);
+  order.push_back(0);
+  seen[0] = 1;
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    for (const std::pair<std::size_t, std::size_t>& nb : adj[order[k]]) {
+      if (seen[nb.first]) continue;
+      seen[nb.first] = 1;
+      parent_edge[nb.first] = nb.second;
+      order.push_back(nb.first);
+    }
+  }
+  if (order.size() != n) return false;
+  std::vector<std::size_t> size(n, 1);
+  below.assign(tree_edges.size(), 0);
+  for (std::size_t k = n; k-- > 1;) {
+    std::size_t v = order[k];
+    below[parent_edge[v]] = size[v];
+    // the parent is the other end of the edge above v
+    const edge& e = tree_edges[parent_edge[v]];
+    std::size_t a = rank[e.source], b = rank[e.sink];
+    size[a == v ? b : a] += size[v];
+  }
+  return true;
+}
+
+}  // namespace
+
 std::vector<double> get_csize_weights(std::vector<edge>& tree_edges, std::set<int>& vertices) {
   std::vector<double> weights(tree_edges.size(), 0.0);
-  double total = 0.0;
-  for (std::size_t i = 0; i < tree_edges.size(); ++i) {
-    std::vector<edge> rest = edges_without(tree_edges, i);
-    std::vector<std::vector<int> > components;
-    find_components(components, rest, vertices);
-    if (components.size() != 2) throw std::runtime_error("Graph wasn't a spanning tree");
-    weights[i] = static_cast<double>(std::min(components[0].size(), components[1].size()));
-    total += weights[i];
+  const std::size_t n = vertices.size();
+  std::vector<std::size_t> below;
+  if (subtree_sizes(tree_edges, vertices, below)) {
+    // removing an edge of a spanning tree leaves the part below it and the rest
+    for (std::size_t i = 0; i < tree_edges.size(); ++i)
+      weights[i] = static_cast<double>(std::min(below[i], n - below[i]));
+  } else {
+    for (std::size_t i = 0; i < tree_edges.size(); ++i) {
+      std::vector<edge> rest = edges_without(tree_edges, i);
+      std::vector<std::vector<int> > components;
+      find_components(components, rest, vertices);
+      if (components.size() != 2) throw std::runtime_error("Graph wasn't a spanning tree");
+      weights[i] = static_cast<double>(std::min(components[0].size(), components[1].size()));
+    }
   }
+  double total = 0.0;
+  for (double w : weights) total += w;
   for (double& w : weights) w /= total;
   return weights;
 }

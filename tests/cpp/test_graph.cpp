@@ -198,6 +198,27 @@ TEST(Graph, ComponentsOrderedBySmallestVertexInDepthFirstOrder) {
   edges_t none;
   find_components(comps, none, v);
   EXPECT_EQ(comps.size(), 6u);
+  // depth first: 1's subtree before 0's next neighbour
+  edges_t branching = {edge(0, 1, 1.0), edge(0, 2, 1.0), edge(3, 1, 1.0)};
+  std::set<int> four = range_set(4);
+  find_components(comps, branching, four);
+  ASSERT_EQ(comps.size(), 1u);
+  EXPECT_EQ(comps[0], std::vector<int>({0, 1, 3, 2}));
+}
+
+TEST(Graph, ComponentsOfAVeryLongPath) {
+  const int n = 300000;
+  edges_t path;
+  std::set<int> v;
+  for (int i = 0; i < n; ++i) {
+    v.insert(i);
+    if (i + 1 < n) path.push_back(edge(i + 1, i, 1.0));
+  }
+  std::vector<std::vector<int> > comps;
+  find_components(comps, path, v);
+  ASSERT_EQ(comps.size(), 1u);
+  ASSERT_EQ(comps[0].size(), static_cast<std::size_t>(n));
+  EXPECT_EQ(comps[0][n - 1], n - 1);
 }
 
 TEST(Graph, DfsReportsBrokenMaps) {
@@ -231,6 +252,48 @@ TEST(Graph, CsizeWeightsOnPath) {
   expect_error([&] { get_csize_weights(cycle, v3); }, "Graph wasn't a spanning tree");
   edges_t empty;
   EXPECT_TRUE(get_csize_weights(empty, v3).empty());
+}
+
+TEST(Graph, CsizeWeightsOfRandomSpanningTrees) {
+  // 4 x 5 grid; every Wilson tree's weights against removing each edge in turn
+  edges_t grid;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 5; ++j) {
+      int v = 10 * i + j;  // level codes need not be consecutive
+      if (j + 1 < 5) grid.push_back(edge(v, v + 1, 1.0));
+      if (i + 1 < 4) grid.push_back(edge(v + 10, v, 1.0));
+    }
+  std::set<int> v;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 5; ++j) v.insert(10 * i + j);
+  seeded_rng scope(3);
+  RNG gen;
+  for (int rep = 0; rep < 20; ++rep) {
+    edges_t tree;
+    wilson(tree, grid, v, gen);
+    std::vector<double> w = get_csize_weights(tree, v);
+    ASSERT_EQ(w.size(), tree.size());
+    std::vector<double> raw;
+    double total = 0.0;
+    for (std::size_t i = 0; i < tree.size(); ++i) {
+      edges_t rest;
+      for (std::size_t k = 0; k < tree.size(); ++k)
+        if (k != i) rest.push_back(tree[k]);
+      std::vector<std::vector<int> > comps;
+      find_components(comps, rest, v);
+      ASSERT_EQ(comps.size(), 2u);
+      raw.push_back(static_cast<double>(std::min(comps[0].size(), comps[1].size())));
+      total += raw.back();
+    }
+    for (std::size_t i = 0; i < tree.size(); ++i) EXPECT_EQ(w[i], raw[i] / total);
+  }
+  // edges that are not a spanning tree but whose removals each leave two
+  // components are weighted all the same
+  edges_t triangle = {edge(0, 1, 1.0), edge(1, 2, 1.0), edge(2, 0, 1.0)};
+  std::set<int> four = range_set(4);
+  std::vector<double> w = get_csize_weights(triangle, four);
+  ASSERT_EQ(w.size(), 3u);
+  for (double x : w) EXPECT_DOUBLE_EQ(x, 1.0 / 3.0);
 }
 
 TEST(Graph, DeleteEdgeSplitsTreeAndReportsNonTrees) {
