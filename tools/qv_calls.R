@@ -1,0 +1,48 @@
+# Thin R-side helpers for the example and the benchmarks: they build the
+# transposed matrices and structure lists that the .Call routines take.
+
+qv_cutpoints <- function(X_cont, n_cut = 100) {
+  lapply(seq_len(ncol(X_cont)), function(j) {
+    r <- range(X_cont[, j])
+    seq(r[1], r[2], length.out = n_cut + 2)[-c(1, n_cut + 2)]
+  })
+}
+
+# Gaussian single-ensemble fit on the BART scale: y mapped to [-0.5, 0.5],
+# leaf sd 0.5 / (2 sqrt(M)), sigma^2 prior with nu = 3 and the 0.9 quantile
+# at the sample variance. Returns the raw result list plus the scaling.
+qv_single_fit <- function(y, X_cont, X_cat = NULL, X_cont_test = NULL, X_cat_test = NULL,
+                          cat_levels = NULL, M = 200, nd = 1000, burn = 1000, thin = 1,
+                          save_samples = TRUE, save_trees = TRUE, verbose = FALSE, print_every = 100,
+                          cutpoints = qv_cutpoints(X_cont)) {
+  y_min <- min(y); y_max <- max(y)
+  y_s <- (y - y_min) / (y_max - y_min) - 0.5
+  nu <- 3
+  s2 <- var(y_s)
+  lambda <- s2 * qchisq(0.1, nu) / nu
+  p <- ncol(X_cont) + if (is.null(X_cat)) 0 else ncol(X_cat)
+  empty_int <- matrix(integer(0), 0, 0)
+  empty_num <- matrix(numeric(0), 0, 0)
+  tXc <- t(X_cont)
+  tXk <- if (is.null(X_cat)) empty_int else t(X_cat)
+  tXc_test <- if (is.null(X_cont_test)) empty_num else t(X_cont_test)
+  tXk_test <- if (is.null(X_cat_test)) empty_int else t(X_cat_test)
+  storage.mode(tXk) <- "integer"; storage.mode(tXk_test) <- "integer"
+  fit <- .Call("_Quorvane_single_fit", y_s, matrix(1L, p, 1), tXc, tXk, tXc_test, tXk_test,
+               cutpoints, cat_levels, NULL, NULL, 2L, FALSE, 0.5, 1.0, FALSE, 3L, FALSE,
+               as.integer(M), 0.95, 2.0, 0.0, 0.5 / (2 * sqrt(M)), sqrt(s2), nu, lambda,
+               as.integer(nd), as.integer(burn), as.integer(thin), save_samples, save_trees,
+               verbose, as.integer(print_every), PACKAGE = "Quorvane")
+  fit$y_center <- y_min + 0.5 * (y_max - y_min)
+  fit$y_scale <- y_max - y_min
+  fit
+}
+
+# Posterior draws of the Gaussian ensemble on new data, on the original scale.
+qv_predict_gaussian <- function(fit, X_cont, X_cat = NULL, M = 200) {
+  tXk <- if (is.null(X_cat)) matrix(integer(0), 0, 0) else t(X_cat)
+  storage.mode(tXk) <- "integer"
+  draws <- .Call("_Quorvane_single_predict", fit$trees, t(X_cont), tXk, as.integer(M),
+                 "gaussian", "identity", FALSE, 100L, PACKAGE = "Quorvane")
+  fit$y_center + fit$y_scale * draws
+}
