@@ -30,9 +30,9 @@ friedman <- function(X) 10 * sin(pi * X[, 1] * X[, 2]) + 20 * (X[, 3] - 0.5)^2 +
 rows <- list()
 add <- function(impl, n, M, secs, rmse) {
   rows[[length(rows) + 1]] <<- data.frame(impl = impl, n = n, M = M, iters = iters,
-    ms_per_iter = 1000 * secs / iters, ns_per_visit = 1e9 * secs / (iters * M * n), test_rmse = rmse)
+    ms_per_iter = 1000 * secs / iters, ns_per_visit = 1e9 * secs / (as.numeric(iters) * M * n), test_rmse = rmse)
   cat(sprintf("%-8s n = %6d M = %3d: %8.2f ms/iter, %6.2f ns per tree-observation visit, RMSE %.3f\n",
-              impl, n, M, 1000 * secs / iters, 1e9 * secs / (iters * M * n), rmse))
+              impl, n, M, 1000 * secs / iters, 1e9 * secs / (as.numeric(iters) * M * n), rmse))
 }
 
 for (n in sizes) {
