@@ -23,6 +23,13 @@ void parse_cutpoints(std::vector<std::set<double> >& cutpoints, int p_cont, Rcpp
       console_line() << "Only " << values.size() << " cutpoints supplied for variable X_cont[," << j + 1 << "]";
       throw std::runtime_error("[parse_cutpoints]: Not enough cutpoints supplied!");
     }
+    // an ordered set cannot hold a value that compares with nothing
+    for (double x : values) {
+      if (std::isnan(x)) {
+        console_line() << "Cutpoints supplied for variable X_cont[," << j + 1 << "] include NA or NaN";
+        throw std::runtime_error("[parse_cutpoints]: cutpoints must not be NA or NaN!");
+      }
+    }
     cutpoints[j].insert(values.begin(), values.end());
   }
 }

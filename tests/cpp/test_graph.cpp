@@ -184,6 +184,15 @@ TEST(Graph, InOutEdgeMapFilesEachEndOnItsOwn) {
   EXPECT_EQ(out_map[0].size(), 1u);
   EXPECT_EQ(out_map[1].size(), 1u);  // the edge to 7 still leaves from 1
   EXPECT_EQ(out_map[2].size(), 1u);
+
+  edges_t from_outside = {edge(8, 0, 1.0)};
+  out = capture_console([&] { build_in_out_edge_map(in_map, out_map, from_outside, v); });
+  EXPECT_EQ(out,
+            "[build_in_out_edge_map]: Supplied set includes an edge with one vertex outside set of supplied vertices!\n"
+            "  edge's source is 8\n"
+            "  Supplied vertices: 0 1 2\n");
+  EXPECT_EQ(in_map[0].size(), 1u);
+  EXPECT_TRUE(out_map[0].empty() && out_map[1].empty());
 }
 
 TEST(Graph, ComponentsOrderedBySmallestVertexInDepthFirstOrder) {

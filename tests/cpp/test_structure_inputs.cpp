@@ -46,6 +46,15 @@ TEST(StructureInputs, CutpointFailures) {
   EXPECT_EQ(cuts, std::vector<std::set<double> >(3));
   out = expect_error([&] { parse_cutpoints(cuts, 0, short_list); }, "cutpoints_list needs to have length p_cont!");
   EXPECT_EQ(out, "p_cont = 0  cutpoints_list.size() = 1\n");
+
+  for (const char* bad : {"list(NULL, c(0.1, NA))", "list(NULL, c(NaN, 1, 2))"}) {
+    Rcpp::Nullable<Rcpp::List> l = r_list(bad);
+    out = expect_error([&] { parse_cutpoints(cuts, 2, l); }, "[parse_cutpoints]: cutpoints must not be NA or NaN!");
+    EXPECT_EQ(out, "Cutpoints supplied for variable X_cont[,2] include NA or NaN\n");
+  }
+  Rcpp::Nullable<Rcpp::List> infinite = r_list("list(c(-Inf, 0, Inf))");
+  parse_cutpoints(cuts, 1, infinite);
+  EXPECT_EQ(cuts[0].size(), 3u);
 }
 
 TEST(StructureInputs, CategoricalLevels) {
