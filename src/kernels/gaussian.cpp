@@ -259,6 +259,11 @@ void grow_tree_single(tree& t, leaf_map& ss_train, leaf_map& ss_test, jump_post_
   rule_t rule;
   rule.clear();
   draw_rule(rule, t, nx, di_train, tpi, gen);
+  if (!can_split(nx)) {
+    gen.log_uniform();
+    accept = 0;
+    return;
+  }
   compute_ss_grow_single(ss_train, jp_map, nx, rule, sigma, di_train, tpi);
   int nxl = 2 * nx, nxr = 2 * nx + 1;
   double lik = compute_lil(nxl, jp_map) + compute_lil(nxr, jp_map) - compute_lil(nx, jp_map) + lil_constant(tpi);
@@ -278,6 +283,11 @@ void grow_tree_multi(tree& t, leaf_map& ss_train, leaf_map& ss_test, jump_post_m
   rule_t rule;
   rule.clear();
   draw_rule(rule, t, nx, di_train, tpi, gen);
+  if (!can_split(nx)) {
+    gen.log_uniform();
+    accept = 0;
+    return;
+  }
   compute_ss_grow_multi(ss_train, jp_map, nx, rule, r, sigma, di_train, tpi);
   int nxl = 2 * nx, nxr = 2 * nx + 1;
   double lik = compute_lil(nxl, jp_map) + compute_lil(nxr, jp_map) - compute_lil(nx, jp_map) + lil_constant(tpi);

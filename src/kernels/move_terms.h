@@ -32,4 +32,9 @@ bool mh_accept(double log_ratio, RNG& gen);
 // The split count index of a rule: v_aa, or p_cont + v_cat.
 int var_count_index(const rule_t& rule, int p_cont);
 
+// False for a leaf so deep that its children's ids 2 nid and 2 nid + 1 would
+// overflow an int: a grow there is rejected outright (after the same draws as
+// any rejected grow).
+inline bool can_split(int nid) { return nid <= (2147483647 - 1) / 2; }
+
 #endif

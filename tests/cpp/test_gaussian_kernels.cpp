@@ -436,3 +436,35 @@ TEST(GaussianKernel, MapsStayInStepOverManyUpdates) {
   EXPECT_GT(accepted, 5);
   EXPECT_GT(grown, 2);
 }
+
+// A leaf whose children's ids would overflow an int is never split: the grow
+// is rejected after the usual draws (leaf, rule, log-uniform).
+TEST(GaussianKernel, GrowAtTheDeepestNodeIsRejected) {
+  kernel_fixture f(4);
+  tree t;
+  int deepest = 1;
+  for (int d = 0; d < 30; ++d) {
+    t.birth(deepest, cont_rule(0, 0.0));
+    deepest *= 2;
+  }
+  ASSERT_EQ(deepest, 1073741824);
+  leaf_map ss = one_leaf_map(deepest, iota(4));
+  jump_post_map jp;
+  double sigma = 1.0;
+  compute_jump_posterior_single(jp, ss, sigma, f.di_train, f.tpi);
+  leaf_map ss0 = ss;
+  leaf_map st;
+  RNG gen;
+  int accept = -1;
+  double next;
+  {
+    seeded_rng s(8);
+    grow_tree_single(t, ss, st, jp, accept, sigma, f.di_train, f.di_test, f.tpi, gen);
+    next = gen.uniform(0.0, 1.0);
+  }
+  EXPECT_EQ(accept, 0);
+  EXPECT_EQ(ss, ss0);
+  EXPECT_EQ(jp.size(), 1u);
+  EXPECT_EQ(t.get_treesize(), 61);
+  EXPECT_EQ(next, r_double("set.seed(8); invisible(runif(2)); invisible(rexp(1)); runif(1)"));
+}

@@ -58,6 +58,8 @@ test_that("the Gaussian sampler refuses non-finite outcomes and a non-positive s
   expect_error(qv_single_fit(bad(Y, 3, NaN), X), "Y_train must be finite: element 3 is NaN, NA or infinite", fixed = TRUE)
   expect_error(qv_single_fit(bad(Y, 30, -Inf), X), "Y_train must be finite: element 30 is NaN, NA or infinite", fixed = TRUE)
   expect_error(qv_single_fit(Y, X, sigma_init = 0), "sigma_init must be positive and finite", fixed = TRUE)
+  expect_error(qv_single_fit(Y, X, nu = NaN), "nu and lambda must be finite and not negative", fixed = TRUE)
+  expect_error(qv_single_fit(Y, X, lambda = -1), "nu and lambda must be finite and not negative", fixed = TRUE)
 })
 
 test_that("categorical predictors with their levels fit", {

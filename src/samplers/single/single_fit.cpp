@@ -25,6 +25,8 @@ Rcpp::List single_fit(Rcpp::NumericVector Y_train, Rcpp::IntegerMatrix incl_mat,
   check_finite_outcome(Y_train, "Y_train");
   if (!(tau > 0) || !std::isfinite(tau)) throw std::runtime_error("tau must be positive and finite");
   if (!(sigma_init > 0) || !std::isfinite(sigma_init)) throw std::runtime_error("sigma_init must be positive and finite");
+  if (!(nu >= 0) || !std::isfinite(nu) || !(lambda >= 0) || !std::isfinite(lambda))
+    throw std::runtime_error("nu and lambda must be finite and not negative");
 
   const int n_train = fr.n_train;
   double sigma = sigma_init;
