@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "entry/comembership.h"
 #include "model/console.h"
 #include "model/draw_rule.h"
 #include "model/ensemble.h"
@@ -158,8 +159,7 @@ Rcpp::List drawTree(Rcpp::NumericMatrix tX_cont, Rcpp::IntegerMatrix tX_cat, Rcp
   Rcpp::IntegerVector min_leaf_size(nd);
   Rcpp::NumericMatrix varcounts(nd, p);
   Rcpp::NumericMatrix kernel(n, n);
-  double* K = kernel.begin();
-  const std::size_t nn = static_cast<std::size_t>(n);
+  comembership kernel_counts(kernel.begin(), n);
 
   for (int j = 0; j < nd; ++j) {
     if (verbose && j % print_every == 0) console_line() << "  Drawing tree " << j + 1 << " of " << nd;
@@ -186,13 +186,7 @@ Rcpp::List drawTree(Rcpp::NumericMatrix tX_cont, Rcpp::IntegerMatrix tX_cat, Rcp
       } else {
         largest = std::max(largest, s);
         smallest = std::min(smallest, s);
-        // Only the upper triangle (row <= column) is counted here, one column
-        // at a time; the lower one is mirrored from it at the end.
-        for (int b = 0; b < s; ++b) {
-          double* col = K + static_cast<std::size_t>(obs[b]) * nn;
-          for (int a = 0; a < b; ++a) col[obs[a]] += 1.0;
-          col[obs[b]] += 1.0;
-        }
+        kernel_counts.add_cell(obs);  // indices are increasing after tree_traversal
       }
     }
     num_singletons[j] = singletons;
@@ -202,16 +196,7 @@ Rcpp::List drawTree(Rcpp::NumericMatrix tX_cont, Rcpp::IntegerMatrix tX_cat, Rcp
     for (int k = 0; k < p; ++k) varcounts(j, k) = var_count[k];
   }
 
-  // Observation indices in a leaf are increasing, so the counts above sit in
-  // the upper triangle; mirror them and turn counts into shares.
-  for (std::size_t b = 0; b < nn; ++b) {
-    K[b * nn + b] /= nd;
-    for (std::size_t a = 0; a < b; ++a) {
-      double share = K[b * nn + a] / nd;
-      K[b * nn + a] = share;
-      K[a * nn + b] = share;
-    }
-  }
+  kernel_counts.finish(nd);
 
   return Rcpp::List::create(Rcpp::Named("num_leafs") = num_leafs, Rcpp::Named("num_singletons") = num_singletons,
                             Rcpp::Named("num_empty") = num_empty, Rcpp::Named("max_leaf_size") = max_leaf_size,
