@@ -56,6 +56,19 @@ double mean_prior_leaves(double alpha, double beta) {
   return e;
 }
 
+// A NaN or NA value cannot be routed through a continuous rule.
+void check_numbers(const double* x_cont, int n, int p_cont) {
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < p_cont; ++j) {
+      if (std::isnan(x_cont[static_cast<std::size_t>(i) * p_cont + j])) {
+        std::ostringstream msg;
+        msg << "continuous predictor " << j + 1 << " of observation " << i + 1 << " is NA or NaN!";
+        fail(msg.str());
+      }
+    }
+  }
+}
+
 }  // namespace
 
 Rcpp::List drawTree(Rcpp::NumericMatrix tX_cont, Rcpp::IntegerMatrix tX_cat, Rcpp::IntegerMatrix incl_mat,
@@ -109,8 +122,12 @@ Rcpp::List drawTree(Rcpp::NumericMatrix tX_cont, Rcpp::IntegerMatrix tX_cat, Rcp
   std::vector<edge_map> nest_in;
   std::vector<edge_map> nest_out;
   std::vector<std::map<int, std::set<int> > > nest_components;
-  if (p_cont > 0) parse_cutpoints(cutpoints, p_cont, cutpoints_list);
+  if (p_cont > 0) {
+    check_numbers(tX_cont.begin(), n, p_cont);
+    parse_cutpoints(cutpoints, p_cont, cutpoints_list);
+  }
   if (p_cat > 0) {
+    if (cat_levels_list.isNull()) fail("cat_levels_list must give the levels of every categorical predictor!");
     parse_cat_levels(cat_levels, p_cat, cat_levels_list);
     parse_graphs(edges, p_cat, edge_mat_list);
     check_level_codes(tX_cat.begin(), n, p_cat, cat_levels);

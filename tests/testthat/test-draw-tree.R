@@ -88,6 +88,12 @@ test_that("progress lines follow print_every", {
   expect_identical(capture.output(invisible(draw_tree_prior(tX_cont = matrix(rnorm(10), 2, 5), nd = 3L))), character(0))
 })
 
+test_that("infinite continuous values are routed like any other", {
+  res <- draw_tree_prior(tX_cont = matrix(c(-Inf, 0, Inf, 0.5), 1, 4), alpha = 0.95, beta = 0.5, nd = 20L)
+  expect_equal(rowSums(res$varcounts), res$num_leafs - 1)
+  expect_true(any(res$num_leafs > 1))
+})
+
 test_that("a 1 x 1 tX_cont counts as no continuous predictor", {
   res <- draw_tree_prior(tX_cont = matrix(0.5, 1, 1), tX_cat = matrix(c(0L, 1L, 2L, 1L), 1, 4),
                          cat_levels_list = list(0:2), alpha = 0.95, beta = 0.5, nd = 20L)
@@ -230,7 +236,14 @@ test_that("limits are checked before any tree is drawn", {
     list(args = list(tX_cat = matrix(c(0L, NA, 1L, 1L), 2, 2), cat_levels_list = list(0:2, 0:2)),
          msg = "[drawTree]: level code NA of observation 1 is not a level of categorical predictor 2 (see cat_levels_list)!"),
     list(args = list(tX_cat = matrix(c(0L, 1L, 1L, 0L), 2, 2)),
-         msg = "[drawTree]: level code 0 of observation 1 is not a level of categorical predictor 1 (see cat_levels_list)!")
+         msg = "[drawTree]: cat_levels_list must give the levels of every categorical predictor!"),
+    list(args = list(tX_cat = matrix(c(0L, 1L, 1L, 0L), 2, 2), cat_levels_list = list(0:1, integer(0))),
+         msg = "[drawTree]: level code 1 of observation 1 is not a level of categorical predictor 2 (see cat_levels_list)!"),
+    list(args = list(tX_cont = matrix(c(0.1, 0.2, 0.3, NaN), 2, 2)),
+         msg = "[drawTree]: continuous predictor 2 of observation 2 is NA or NaN!"),
+    list(args = list(tX_cont = x, cutpoints_list = list(c(1, 2))), msg = "cutpoints_list needs to have length p_cont!"),
+    list(args = list(tX_cont = matrix(c(0.1, NA, 0.3, 0.4), 2, 2)),
+         msg = "[drawTree]: continuous predictor 2 of observation 1 is NA or NaN!")
   )
   for (case in cases) {
     set.seed(9)
