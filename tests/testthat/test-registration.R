@@ -3,6 +3,8 @@ registered_routines <- c(
   "_Quorvane_detect_nesting" = 3,
   "_Quorvane_single_predict" = 8,
   "_Quorvane_single_fit" = 32,
+  "_Quorvane_single_logit_fit" = 30,
+  "_Quorvane_single_poisson_fit" = 30,
   "_Quorvane_single_probit_fit" = 29,
   "_Quorvane_drawTree" = 16
 )

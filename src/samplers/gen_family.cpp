@@ -1,0 +1,25 @@
+#include "samplers/gen_family.h"
+
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "model/console.h"
+
+void gen_residual(const int* y, const double* eta, double* rp, int n, GenModel& model) {
+  for (int i = 0; i < n; ++i) rp[i] = static_cast<double>(y[i]) - model.inv_link(eta[i]);
+}
+
+void check_no_missing_outcome(const Rcpp::IntegerVector& y, const char* name) {
+  for (R_xlen_t i = 0; i < y.size(); ++i) {
+    if (y[i] == NA_INTEGER) {
+      std::ostringstream s;
+      s << name << " must not be NA: element " << i + 1 << " is NA";
+      throw std::runtime_error(s.str());
+    }
+  }
+}
+
+void laplace_warning() {
+  console_line() << "WARNING! At least one Laplace approximation did not converge. Consider increasing 'max_iter'.";
+}

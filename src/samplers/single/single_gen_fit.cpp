@@ -1,0 +1,132 @@
+#include "samplers/single/single_gen_fit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <vector>
+
+#include "kernels/gen_model.h"
+#include "kernels/laplace.h"
+#include "model/splitting.h"
+#include "samplers/gen_family.h"
+#include "samplers/sampler_frame.h"
+
+namespace {
+
+struct leaf_prior {
+  double alpha, beta, mu0, tau;
+};
+
+Rcpp::List single_gen_fit(GenModel& model, Rcpp::IntegerVector& Y_train, const design_args& design,
+                          const structure_args& structure, const chain_args& chain, int M, const leaf_prior& prior,
+                          int max_iter) {
+  sampler_frame fr(design, structure, chain, M);
+  check_no_missing_outcome(Y_train, "Y_train");
+  if (!(prior.tau > 0) || !std::isfinite(prior.tau)) throw std::runtime_error("tau must be positive and finite");
+
+  const int n_train = fr.n_train;
+  const int n_test = fr.n_test;
+  const int nd = chain.nd;
+  const int* y = Y_train.begin();
+
+  // link-scale fit of all trees, and the outcome as the kernels read it
+  std::vector<double> eta(n_train, 0.0);
+  std::vector<double> residual(n_train, 0.0);
+  std::vector<double> test_fit(std::max(n_test, 1), 0.0);
+  fr.di_train.rp = residual.data();
+  fr.di_train.eta = eta.data();
+
+  tree_ensemble ens(fr, M, 0, prior.alpha, prior.beta, prior.mu0, prior.tau);
+  ens.tpi.max_iter = max_iter;
+  ens.build_leaf_maps(fr.di_train, fr.di_test, 0, eta.data());
+  gen_residual(y, eta.data(), residual.data(), n_train, model);
+
+  std::vector<laplace_map> lap_maps(M);
+  for (int t = 0; t < M; ++t)
+    compute_laplace_approx_single(lap_maps[t], ens.ss_train[t], fr.di_train, ens.tpi, model);
+
+  fit_record train(n_train, nd, chain.save_samples);
+  fit_record test(n_test, nd, chain.save_samples && n_test > 0);
+  chain_record rec(fr);
+  int p = fr.p;
+  double a_u = structure.a_u, b_u = structure.b_u;
+
+  for (int iter = 0; iter < fr.total_iter; ++iter) {
+    fr.begin_iteration(iter);
+
+    int accepted = 0;
+    for (int t = 0; t < M; ++t) {
+      subtract_tree_fit(ens.trees[t], ens.ss_train[t], eta.data());
+      gen_residual(y, eta.data(), residual.data(), n_train, model);
+      int accept = 0;
+      update_tree_gen_single(ens.trees[t], ens.ss_train[t], ens.ss_test[t], lap_maps[t], accept, fr.di_train,
+                             fr.di_test, ens.tpi, model, fr.gen);
+      accepted += accept;
+      add_tree_fit(ens.trees[t], ens.ss_train[t], eta.data());
+      gen_residual(y, eta.data(), residual.data(), n_train, model);
+    }
+    rec.total_accept[iter] = accepted;
+
+    if (structure.sparse) update_theta_u(ens.theta, ens.u, ens.var_count, p, a_u, b_u, fr.gen);
+
+    if (fr.kept(iter)) {
+      int d = fr.draw_index(iter);
+      rec.keep(d, ens, fr);
+      for (int i = 0; i < n_train; ++i) train.add(d, i, model.inv_link(eta[i]));
+      if (n_test > 0) {
+        std::fill(test_fit.begin(), test_fit.end(), 0.0);
+        for (int t = 0; t < M; ++t) add_tree_fit(ens.trees[t], ens.ss_test[t], test_fit.data());
+        for (int i = 0; i < n_test; ++i) test.add(d, i, model.inv_link(test_fit[i]));
+      }
+    }
+  }
+
+  if (ens.tpi.laplace_fail) laplace_warning();
+
+  train.finish(nd);
+  if (n_test > 0) test.finish(nd);
+  result_list out;
+  add_fit_results(out, fr, train, test);
+  add_chain_results(out, fr, rec);
+  return out.build();
+}
+
+}  // namespace
+
+Rcpp::List single_logit_fit(Rcpp::IntegerVector Y_train, Rcpp::IntegerMatrix incl_mat,
+                            Rcpp::NumericMatrix tX_cont_train, Rcpp::IntegerMatrix tX_cat_train,
+                            Rcpp::NumericMatrix tX_cont_test, Rcpp::IntegerMatrix tX_cat_test,
+                            Rcpp::Nullable<Rcpp::List> cutpoints_list, Rcpp::Nullable<Rcpp::List> cat_levels_list,
+                            Rcpp::Nullable<Rcpp::List> edge_mat_list, Rcpp::Nullable<Rcpp::List> nest_list,
+                            int cut_type, bool sparse, double a_u, double b_u, bool nest_v, int nest_v_option,
+                            bool nest_c, int M, double alpha, double beta, double mu0, double tau, int nd, int burn,
+                            int thin, int max_iter, bool save_samples, bool save_trees, bool verbose,
+                            int print_every) {
+  Logit model;
+  design_args design = {static_cast<int>(Y_train.size()), incl_mat, tX_cont_train, tX_cat_train, tX_cont_test,
+                        tX_cat_test};
+  structure_args structure = {cutpoints_list, cat_levels_list, edge_mat_list, nest_list, cut_type, sparse,
+                              a_u, b_u, nest_v, nest_v_option, nest_c};
+  chain_args chain = {nd, burn, thin, save_samples, save_trees, verbose, print_every};
+  leaf_prior prior = {alpha, beta, mu0, tau};
+  return single_gen_fit(model, Y_train, design, structure, chain, M, prior, max_iter);
+}
+
+Rcpp::List single_poisson_fit(Rcpp::IntegerVector Y_train, Rcpp::IntegerMatrix incl_mat,
+                              Rcpp::NumericMatrix tX_cont_train, Rcpp::IntegerMatrix tX_cat_train,
+                              Rcpp::NumericMatrix tX_cont_test, Rcpp::IntegerMatrix tX_cat_test,
+                              Rcpp::Nullable<Rcpp::List> cutpoints_list, Rcpp::Nullable<Rcpp::List> cat_levels_list,
+                              Rcpp::Nullable<Rcpp::List> edge_mat_list, Rcpp::Nullable<Rcpp::List> nest_list,
+                              int cut_type, bool sparse, double a_u, double b_u, bool nest_v, int nest_v_option,
+                              bool nest_c, int M, double alpha, double beta, double mu0, double tau, int nd,
+                              int burn, int thin, int max_iter, bool save_samples, bool save_trees, bool verbose,
+                              int print_every) {
+  Poisson model;
+  design_args design = {static_cast<int>(Y_train.size()), incl_mat, tX_cont_train, tX_cat_train, tX_cont_test,
+                        tX_cat_test};
+  structure_args structure = {cutpoints_list, cat_levels_list, edge_mat_list, nest_list, cut_type, sparse,
+                              a_u, b_u, nest_v, nest_v_option, nest_c};
+  chain_args chain = {nd, burn, thin, save_samples, save_trees, verbose, print_every};
+  leaf_prior prior = {alpha, beta, mu0, tau};
+  return single_gen_fit(model, Y_train, design, structure, chain, M, prior, max_iter);
+}
