@@ -124,6 +124,15 @@ void grow_gen(const Form& form, tree& t, leaf_map& ss_train, leaf_map& ss_test, 
   rule_t rule;
   rule.clear();
   draw_rule(rule, t, nx, di_train, tpi, gen);
+  if (!can_split(nx)) {
+    // children's ids would overflow: rejected after the draws of any grow
+    const laplace_approx ax = lap_map[nx];
+    gen.normal(ax.mu, ax.sigma);
+    gen.normal(ax.mu, ax.sigma);
+    gen.log_uniform();
+    accept = 0;
+    return;
+  }
   ss_grow_gen(form, ss_train, lap_map, nx, rule, di_train, tpi, model);
 
   const int nxl = 2 * nx, nxr = 2 * nx + 1;

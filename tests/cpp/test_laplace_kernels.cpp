@@ -485,3 +485,37 @@ TEST(LaplaceKernels, CategoricalRoutingFailurePrintsTheLevelSets) {
       "[compute_ss_grow_single]: could not assign observation to left or right child in categorical split!");
   EXPECT_EQ(out, "i = 2v = 1  value = 5\nleft values: 0 2\nright values: 1\n");
 }
+
+// A leaf whose children's ids would overflow an int is never split: the grow
+// is rejected after the draws of any grow (leaf, rule, two normals,
+// log-uniform).
+TEST(LaplaceKernels, GrowAtTheDeepestNodeIsRejected) {
+  gen_fixture f(4);
+  tree t;
+  int deepest = 1;
+  for (int d = 0; d < 30; ++d) {
+    t.birth(deepest, cont_rule(0, 0.0));
+    deepest *= 2;
+  }
+  ASSERT_EQ(deepest, 1073741824);
+  leaf_map ss;
+  ss[deepest] = {0, 1, 2, 3};
+  laplace_map lm;
+  compute_laplace_approx_single(lm, ss, f.di_train, f.tpi, f.model);
+  leaf_map ss0 = ss, st;
+  laplace_map lm0 = lm;
+  RNG gen;
+  int accept = -1;
+  double next;
+  {
+    seeded_rng s(8);
+    grow_tree_gen_single(t, ss, st, lm, accept, f.di_train, f.di_test, f.tpi, f.model, gen);
+    next = gen.uniform(0.0, 1.0);
+  }
+  EXPECT_EQ(accept, 0);
+  EXPECT_EQ(ss, ss0);
+  ASSERT_EQ(lm.size(), 1u);
+  EXPECT_EQ(lm[deepest].mu, lm0[deepest].mu);
+  EXPECT_EQ(t.get_treesize(), 61);
+  EXPECT_EQ(next, r_double("set.seed(8); invisible(runif(2)); invisible(rnorm(2)); invisible(rexp(1)); runif(1)"));
+}
