@@ -43,17 +43,31 @@ void check_level_codes(const int* x_cat, int n, int p_cat, const std::vector<std
   }
 }
 
-// Mean number of leaves of a prior tree: a node at depth d splits with
-// probability alpha / (1 + d)^beta, and nothing splits below depth 100.
+// Probability that a node at depth d splits under the tree prior.
+double split_probability(double alpha, double beta, int d) {
+  double p = alpha / std::pow(1.0 + d, beta);
+  if (!(p > 0)) return 0.0;
+  return p > 1 ? 1.0 : p;
+}
+
+// Mean number of leaves of a prior tree (no node at depth 100 or deeper
+// splits: a tree grows by at most 100 levels).
 double mean_prior_leaves(double alpha, double beta) {
   double e = 1.0;
   for (int d = 99; d >= 0; --d) {
-    double p = alpha / std::pow(1.0 + d, beta);
-    if (!(p > 0)) p = 0;
-    if (p > 1) p = 1;
+    double p = split_probability(alpha, beta, d);
     e = (1.0 - p) + 2.0 * p * e;
   }
   return e;
+}
+
+// Probability that a prior tree tries to split a node at depth 30, whose
+// children's ids would not fit in an int.
+double prob_too_deep(double alpha, double beta) {
+  const int too_deep = 30;
+  double f = split_probability(alpha, beta, too_deep);
+  for (int d = too_deep - 1; d >= 0; --d) f = split_probability(alpha, beta, d) * (1.0 - (1.0 - f) * (1.0 - f));
+  return f;
 }
 
 // A NaN or NA value cannot be routed through a continuous rule.
@@ -107,6 +121,14 @@ Rcpp::List drawTree(Rcpp::NumericMatrix tX_cont, Rcpp::IntegerMatrix tX_cat, Rcp
     std::ostringstream msg;
     msg << "alpha = " << alpha << " and beta = " << beta << " give prior trees with " << mean_leaves
         << " leaves on average (at most " << max_mean_leaves << " allowed); use a smaller alpha or a larger beta!";
+    fail(msg.str());
+  }
+  const double max_prob_too_deep = 1e-6;
+  double too_deep = prob_too_deep(alpha, beta);
+  if (!(too_deep <= max_prob_too_deep)) {
+    std::ostringstream msg;
+    msg << "alpha = " << alpha << " and beta = " << beta << " give prior trees that grow beyond depth 30 with probability "
+        << too_deep << " (at most " << max_prob_too_deep << " allowed); use a smaller alpha or a larger beta!";
     fail(msg.str());
   }
   if (nest_v) {

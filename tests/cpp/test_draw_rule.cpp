@@ -650,3 +650,31 @@ TEST(DrawRule, NestedLevelsNarrowTheFinePredictor) {
     EXPECT_EQ(all, (std::set<int>{0, 1, 2, 3}));
   }
 }
+
+TEST(DrawTree, SplitsBeyondDepthThirtyAreRefused) {
+  // With alpha 0.5 and beta 0 every node splits with probability 1/2; node
+  // ids at depth 30 cannot have children. The share of trees that try is
+  // f(0) from f(30) = 1/2, f(d) = (1 - (1 - f(d + 1))^2) / 2, about 0.055.
+  double f = 0.5;
+  for (int d = 29; d >= 0; --d) f = 0.5 * (1.0 - (1.0 - f) * (1.0 - f));
+  EXPECT_NEAR(f, 0.055025, 1e-6);
+  prior_setup s(1, 0);
+  s.tpi.alpha = 0.5;
+  s.tpi.beta = 0.0;
+  RNG gen;
+  tree t;
+  const int draws = 20000;
+  int refused = 0;
+  {
+    seeded_rng seed(404);
+    for (int i = 0; i < draws; ++i) {
+      try {
+        draw_tree(t, s.di, s.tpi, gen);
+      } catch (const std::runtime_error& e) {
+        ASSERT_EQ(std::string(e.what()), "[birth]: node is too deep to split (node ids would overflow)!");
+        ++refused;
+      }
+    }
+  }
+  EXPECT_NEAR(refused / double(draws), f, 4 * std::sqrt(f * (1 - f) / draws));
+}
