@@ -140,3 +140,27 @@ test_that("the frame's limits reach R as errors", {
     expect_error(f(replace(y, 4, NA), X), "Y_train must not be NA: element 4 is NA", fixed = TRUE)
   }
 })
+
+test_that("a tree that never splits draws its leaf from the Laplace approximation of the set-up", {
+  # alpha = 0: every grow is rejected, so the single leaf keeps the
+  # approximation computed from all observations at the start (prior mean 0 in
+  # the search, tau = 0.5) and every draw comes from it
+  tau <- 0.5
+  links <- list(logit = qlogis, poisson = log)
+  loglik <- list(logit = function(m, y) sum(dbinom(y, 1, plogis(m), log = TRUE)),
+                 poisson = function(m, y) sum(dpois(y, exp(m), log = TRUE)))
+  curv <- list(logit = function(m, y) length(y) * plogis(m) * (1 - plogis(m)),
+               poisson = function(m, y) length(y) * exp(m))
+  for (fam in names(gen_fits)) {
+    y <- outcomes[[fam]]
+    set.seed(77)
+    fit <- gen_fits[[fam]](y, X, M = 1L, alpha = 0, tau = tau, nd = 4000L, burn = 0L)
+    expect_true(all(fit$total_accept == 0))
+    draws <- links[[fam]](fit$fit_train[, 1])
+    mode <- optimize(function(m) loglik[[fam]](m, y) - m^2 / (2 * tau^2), c(-5, 5), maximum = TRUE,
+                     tol = 1e-10)$maximum
+    sd <- 1 / sqrt(1 / tau^2 + curv[[fam]](mode, y))
+    expect_lt(abs(mean(draws) - mode), 4 * sd / sqrt(4000) + 1e-3)
+    expect_lt(abs(sd(draws) / sd - 1), 0.05)
+  }
+})
