@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "rules.h"
 #include "model/draw_rule.h"
 #include "model/records.h"
 #include "model/rng.h"
@@ -63,24 +64,6 @@ struct prior_setup {
     return rule;
   }
 };
-
-rule_t cont_rule(int v, double c) {
-  rule_t r;
-  r.clear();
-  r.v_aa = v;
-  r.c = c;
-  return r;
-}
-
-rule_t cat_rule(int v, std::set<int> l, std::set<int> r) {
-  rule_t rule;
-  rule.clear();
-  rule.is_cat = true;
-  rule.v_cat = v;
-  rule.l_vals = l;
-  rule.r_vals = r;
-  return rule;
-}
 
 // R versions of the categorical draw and of a continuous-only prior tree.
 void define_r_helpers() {

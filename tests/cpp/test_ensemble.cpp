@@ -1,4 +1,5 @@
 #include "harness.h"
+#include "rules.h"
 
 #include <gtest/gtest.h>
 
@@ -12,24 +13,6 @@
 #include "model/tree.h"
 
 namespace {
-
-rule_t cont_rule(int v, double c) {
-  rule_t r;
-  r.clear();
-  r.v_aa = v;
-  r.c = c;
-  return r;
-}
-
-rule_t cat_rule(int v, std::set<int> l, std::set<int> r) {
-  rule_t rule;
-  rule.clear();
-  rule.is_cat = true;
-  rule.v_cat = v;
-  rule.l_vals = l;
-  rule.r_vals = r;
-  return rule;
-}
 
 // Six observations, two continuous predictors and one categorical one,
 // stored one observation after another (the transposed matrices' data).

@@ -4,18 +4,11 @@
 #include <limits>
 
 #include "harness.h"
+#include "rules.h"
 #include "kernels/gaussian.h"
 #include "kernels/move_terms.h"
 
 namespace {
-
-rule_t cont_rule(int v, double c) {
-  rule_t r;
-  r.clear();
-  r.v_aa = v;
-  r.c = c;
-  return r;
-}
 
 // One continuous predictor (optionally a categorical one as well) and a
 // residual; the prior record points at containers owned here.

@@ -4,19 +4,12 @@
 #include <limits>
 
 #include "harness.h"
+#include "rules.h"
 #include "kernels/gaussian.h"
 #include "kernels/laplace.h"
 #include "model/draw_rule.h"
 
 namespace {
-
-rule_t cont_rule(int v, double c) {
-  rule_t r;
-  r.clear();
-  r.v_aa = v;
-  r.c = c;
-  return r;
-}
 
 // One continuous predictor on (-1, 1), a 0/1 outcome that is mostly 1 for
 // x > 0 (or, without signal, 1 for every third observation), the link-scale fit eta of the other trees and rp = y - inv_link(eta).

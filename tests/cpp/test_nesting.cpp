@@ -7,30 +7,13 @@
 #include <vector>
 
 #include "harness.h"
+#include "rules.h"
 #include "model/tree.h"
 #include "structure/detect_nesting.h"
 #include "structure/nesting.h"
 #include "structure/structure_inputs.h"
 
 namespace {
-
-rule_t cat_rule(int v, std::set<int> l, std::set<int> r) {
-  rule_t rule;
-  rule.clear();
-  rule.is_cat = true;
-  rule.v_cat = v;
-  rule.l_vals = l;
-  rule.r_vals = r;
-  return rule;
-}
-
-rule_t cont_rule(int v, double c) {
-  rule_t rule;
-  rule.clear();
-  rule.v_aa = v;
-  rule.c = c;
-  return rule;
-}
 
 // One continuous predictor (overall 0) and three categorical ones: A (overall
 // 1, six levels) nested in B (overall 2, two levels: A-levels 0-2 in B-level

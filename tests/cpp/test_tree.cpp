@@ -6,27 +6,10 @@
 #include <vector>
 
 #include "harness.h"
+#include "rules.h"
 #include "model/tree.h"
 
 namespace {
-rule_t cont_rule(int v, double c) {
-  rule_t r;
-  r.clear();
-  r.v_aa = v;
-  r.c = c;
-  return r;
-}
-
-rule_t cat_rule(int v, std::set<int> l, std::set<int> r) {
-  rule_t rule;
-  rule.clear();
-  rule.is_cat = true;
-  rule.v_cat = v;
-  rule.l_vals = l;
-  rule.r_vals = r;
-  return rule;
-}
-
 void expect_cleared(const rule_t& r) {
   EXPECT_FALSE(r.is_cat);
   EXPECT_EQ(r.v_aa, 0);

@@ -1,4 +1,5 @@
 #include "harness.h"
+#include "rules.h"
 
 #include <gtest/gtest.h>
 
@@ -16,24 +17,6 @@
 #include "model/tree_text.h"
 
 namespace {
-
-rule_t cont_rule(int v, double c) {
-  rule_t r;
-  r.clear();
-  r.v_aa = v;
-  r.c = c;
-  return r;
-}
-
-rule_t cat_rule(int v, std::set<int> l, std::set<int> r) {
-  rule_t rule;
-  rule.clear();
-  rule.is_cat = true;
-  rule.v_cat = v;
-  rule.l_vals = l;
-  rule.r_vals = r;
-  return rule;
-}
 
 // Level sets 0..K-1 with K = sizes[j] for categorical predictor j.
 struct levels_fixture {
