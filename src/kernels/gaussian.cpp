@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "kernels/leaf_moves.h"
 #include "kernels/leaf_split.h"
 #include "kernels/move_terms.h"
 #include "model/console.h"
@@ -84,72 +85,8 @@ jump_post leaf_posterior_multi(const std::vector<int>& obs, int r, double sigma,
   return jp;
 }
 
-// Creates entries 2nx and 2nx+1 of ss and routes nx's list into them.
-void split_entry(leaf_map& ss, int nx, rule_t& rule, data_info& di, const char* who) {
-  std::vector<int>& parent = ss[nx];
-  std::vector<int>& left = ss[2 * nx];
-  std::vector<int>& right = ss[2 * nx + 1];
-  left.reserve(parent.size());
-  right.reserve(parent.size());
-  split_leaf_list(parent, left, right, rule, di, who);
-}
-
-// Creates entry nx of ss: nxl's list followed by nxr's.
-void merge_entry(leaf_map& ss, int nxl, int nxr, int nx) {
-  const std::vector<int>& l = ss[nxl];
-  const std::vector<int>& r = ss[nxr];
-  std::vector<int>& merged = ss[nx];
-  merged.reserve(l.size() + r.size());
-  merged.insert(merged.end(), l.begin(), l.end());
-  merged.insert(merged.end(), r.begin(), r.end());
-}
-
-bool growable(const leaf_map& ss, int nx) { return ss.count(nx) && !ss.count(2 * nx) && !ss.count(2 * nx + 1); }
-bool growable(const jump_post_map& jp, int nx) {
-  return jp.count(nx) && !jp.count(2 * nx) && !jp.count(2 * nx + 1);
-}
-bool prunable(const leaf_map& ss, int nxl, int nxr, int nx) { return ss.count(nxl) && ss.count(nxr) && !ss.count(nx); }
-bool prunable(const jump_post_map& jp, int nxl, int nxr, int nx) {
-  return jp.count(nxl) && jp.count(nxr) && !jp.count(nx);
-}
-
 // Part of a leaf's log integrated likelihood that compute_lil leaves out.
 double lil_constant(const tree_prior_info& tpi) { return -std::log(tpi.tau) - 0.5 * (tpi.mu0 / tpi.tau) * (tpi.mu0 / tpi.tau); }
-
-void accept_grow(tree& t, leaf_map& ss_train, leaf_map& ss_test, jump_post_map& jp_map, int nx, rule_t& rule,
-                 data_info& di_train, data_info& di_test, tree_prior_info& tpi) {
-  ++tpi.var_count->at(var_count_index(rule, di_train.p_cont));
-  ss_train.erase(nx);
-  jp_map.erase(nx);
-  if (di_test.n > 0) {
-    compute_ss_grow(ss_test, nx, rule, di_test);
-    ss_test.erase(nx);
-  }
-  t.birth(nx, rule);
-}
-
-void reject_grow(leaf_map& ss_train, jump_post_map& jp_map, int nx) {
-  ss_train.erase(2 * nx);
-  ss_train.erase(2 * nx + 1);
-  jp_map.erase(2 * nx);
-  jp_map.erase(2 * nx + 1);
-}
-
-void accept_prune(tree& t, leaf_map& ss_train, leaf_map& ss_test, jump_post_map& jp_map, prune_proposal& pp,
-                  data_info& di_train, data_info& di_test, tree_prior_info& tpi) {
-  tree::tree_p node = t.get_ptr(pp.nx);
-  --tpi.var_count->at(var_count_index(node->rule, di_train.p_cont));
-  ss_train.erase(pp.nxl);
-  ss_train.erase(pp.nxr);
-  jp_map.erase(pp.nxl);
-  jp_map.erase(pp.nxr);
-  if (di_test.n > 0) {
-    compute_ss_prune(ss_test, pp.nxl, pp.nxr, pp.nx);
-    ss_test.erase(pp.nxl);
-    ss_test.erase(pp.nxr);
-  }
-  t.death(pp.nx);
-}
 
 }  // namespace
 
@@ -203,32 +140,18 @@ void compute_ss_grow_single(leaf_map& ss_train, jump_post_map& jp_map, int& nx, 
                             data_info& di, tree_prior_info& tpi) {
   if (!growable(ss_train, nx)) throw std::runtime_error("[compute_ss_grow_single]: something is wrong with ss_train");
   if (!growable(jp_map, nx)) throw std::runtime_error("[compute_ss_grow_single]: something is wrong with jp_map!");
-  int nxl = 2 * nx, nxr = 2 * nx + 1;
-  try {
-    split_entry(ss_train, nx, rule, di, "compute_ss_grow_single");
-  } catch (...) {
-    ss_train.erase(nxl);
-    ss_train.erase(nxr);
-    throw;
-  }
-  jp_map[nxl] = leaf_posterior_single(ss_train[nxl], sigma, di, tpi);
-  jp_map[nxr] = leaf_posterior_single(ss_train[nxr], sigma, di, tpi);
+  split_entry(ss_train, nx, rule, di, "compute_ss_grow_single");
+  jp_map[2 * nx] = leaf_posterior_single(ss_train[2 * nx], sigma, di, tpi);
+  jp_map[2 * nx + 1] = leaf_posterior_single(ss_train[2 * nx + 1], sigma, di, tpi);
 }
 
 void compute_ss_grow_multi(leaf_map& ss_train, jump_post_map& jp_map, int& nx, rule_t& rule, int& r, double& sigma,
                            data_info& di, tree_prior_info& tpi) {
   if (!growable(ss_train, nx)) throw std::runtime_error("[compute_ss_grow_multi]: something is wrong with ss_train");
   if (!growable(jp_map, nx)) throw std::runtime_error("[compute_ss_grow_multi]: something is wrong with jp_map!");
-  int nxl = 2 * nx, nxr = 2 * nx + 1;
-  try {
-    split_entry(ss_train, nx, rule, di, "compute_ss_grow_multi");
-  } catch (...) {
-    ss_train.erase(nxl);
-    ss_train.erase(nxr);
-    throw;
-  }
-  jp_map[nxl] = leaf_posterior_multi(ss_train[nxl], r, sigma, di, tpi);
-  jp_map[nxr] = leaf_posterior_multi(ss_train[nxr], r, sigma, di, tpi);
+  split_entry(ss_train, nx, rule, di, "compute_ss_grow_multi");
+  jp_map[2 * nx] = leaf_posterior_multi(ss_train[2 * nx], r, sigma, di, tpi);
+  jp_map[2 * nx + 1] = leaf_posterior_multi(ss_train[2 * nx + 1], r, sigma, di, tpi);
 }
 
 void compute_ss_prune_single(leaf_map& ss_train, jump_post_map& jp_map, int& nxl, int& nxr, int& nx, double& sigma,
@@ -251,9 +174,16 @@ void compute_ss_prune_multi(leaf_map& ss_train, jump_post_map& jp_map, int& nxl,
 
 // ---------------------------------------------------------------------------
 // Moves
+//
+// The single and the multi form differ only in how the would-be leaves'
+// posteriors are formed: `children(nx, rule)` splits nx in ss_train and
+// jp_map, `merged(pp)` merges pp.nxl and pp.nxr into pp.nx.
 
-void grow_tree_single(tree& t, leaf_map& ss_train, leaf_map& ss_test, jump_post_map& jp_map, int& accept,
-                      double& sigma, data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen) {
+namespace {
+
+template <class Children>
+void grow_gaussian(tree& t, leaf_map& ss_train, leaf_map& ss_test, jump_post_map& jp_map, int& accept,
+                   data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen, Children children) {
   grow_proposal gp = propose_grow(t, ss_train, tpi, gen);
   int nx = gp.nx;
   rule_t rule;
@@ -264,7 +194,7 @@ void grow_tree_single(tree& t, leaf_map& ss_train, leaf_map& ss_test, jump_post_
     accept = 0;
     return;
   }
-  compute_ss_grow_single(ss_train, jp_map, nx, rule, sigma, di_train, tpi);
+  children(nx, rule);
   int nxl = 2 * nx, nxr = 2 * nx + 1;
   double lik = compute_lil(nxl, jp_map) + compute_lil(nxr, jp_map) - compute_lil(nx, jp_map) + lil_constant(tpi);
   if (mh_accept(lik + gp.log_prior_trans, gen)) {
@@ -274,62 +204,52 @@ void grow_tree_single(tree& t, leaf_map& ss_train, leaf_map& ss_test, jump_post_
     reject_grow(ss_train, jp_map, nx);
     accept = 0;
   }
+}
+
+template <class Merged>
+void prune_gaussian(tree& t, leaf_map& ss_train, leaf_map& ss_test, jump_post_map& jp_map, int& accept,
+                    data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen, Merged merged) {
+  prune_proposal pp = propose_prune(t, tpi, gen);
+  merged(pp);
+  double lik = compute_lil(pp.nx, jp_map) - compute_lil(pp.nxl, jp_map) - compute_lil(pp.nxr, jp_map) -
+               lil_constant(tpi);
+  if (mh_accept(lik + pp.log_prior_trans, gen)) {
+    accept = 1;
+    accept_prune(t, ss_train, ss_test, jp_map, pp, di_train, di_test, tpi);
+  } else {
+    accept = 0;
+    reject_prune(ss_train, jp_map, pp);
+  }
+}
+
+}  // namespace
+
+void grow_tree_single(tree& t, leaf_map& ss_train, leaf_map& ss_test, jump_post_map& jp_map, int& accept,
+                      double& sigma, data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen) {
+  grow_gaussian(t, ss_train, ss_test, jp_map, accept, di_train, di_test, tpi, gen, [&](int& nx, rule_t& rule) {
+    compute_ss_grow_single(ss_train, jp_map, nx, rule, sigma, di_train, tpi);
+  });
 }
 
 void grow_tree_multi(tree& t, leaf_map& ss_train, leaf_map& ss_test, jump_post_map& jp_map, int& accept, int& r,
                      double& sigma, data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen) {
-  grow_proposal gp = propose_grow(t, ss_train, tpi, gen);
-  int nx = gp.nx;
-  rule_t rule;
-  rule.clear();
-  draw_rule(rule, t, nx, di_train, tpi, gen);
-  if (!can_split(nx)) {
-    gen.log_uniform();
-    accept = 0;
-    return;
-  }
-  compute_ss_grow_multi(ss_train, jp_map, nx, rule, r, sigma, di_train, tpi);
-  int nxl = 2 * nx, nxr = 2 * nx + 1;
-  double lik = compute_lil(nxl, jp_map) + compute_lil(nxr, jp_map) - compute_lil(nx, jp_map) + lil_constant(tpi);
-  if (mh_accept(lik + gp.log_prior_trans, gen)) {
-    accept_grow(t, ss_train, ss_test, jp_map, nx, rule, di_train, di_test, tpi);
-    accept = 1;
-  } else {
-    reject_grow(ss_train, jp_map, nx);
-    accept = 0;
-  }
+  grow_gaussian(t, ss_train, ss_test, jp_map, accept, di_train, di_test, tpi, gen, [&](int& nx, rule_t& rule) {
+    compute_ss_grow_multi(ss_train, jp_map, nx, rule, r, sigma, di_train, tpi);
+  });
 }
 
 void prune_tree_single(tree& t, leaf_map& ss_train, leaf_map& ss_test, jump_post_map& jp_map, int& accept,
                        double& sigma, data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen) {
-  prune_proposal pp = propose_prune(t, tpi, gen);
-  compute_ss_prune_single(ss_train, jp_map, pp.nxl, pp.nxr, pp.nx, sigma, di_train, tpi);
-  double lik = compute_lil(pp.nx, jp_map) - compute_lil(pp.nxl, jp_map) - compute_lil(pp.nxr, jp_map) -
-               lil_constant(tpi);
-  if (mh_accept(lik + pp.log_prior_trans, gen)) {
-    accept = 1;
-    accept_prune(t, ss_train, ss_test, jp_map, pp, di_train, di_test, tpi);
-  } else {
-    accept = 0;
-    ss_train.erase(pp.nx);
-    jp_map.erase(pp.nx);
-  }
+  prune_gaussian(t, ss_train, ss_test, jp_map, accept, di_train, di_test, tpi, gen, [&](prune_proposal& pp) {
+    compute_ss_prune_single(ss_train, jp_map, pp.nxl, pp.nxr, pp.nx, sigma, di_train, tpi);
+  });
 }
 
 void prune_tree_multi(tree& t, leaf_map& ss_train, leaf_map& ss_test, jump_post_map& jp_map, int& accept, int& r,
                       double& sigma, data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen) {
-  prune_proposal pp = propose_prune(t, tpi, gen);
-  compute_ss_prune_multi(ss_train, jp_map, pp.nxl, pp.nxr, pp.nx, r, sigma, di_train, tpi);
-  double lik = compute_lil(pp.nx, jp_map) - compute_lil(pp.nxl, jp_map) - compute_lil(pp.nxr, jp_map) -
-               lil_constant(tpi);
-  if (mh_accept(lik + pp.log_prior_trans, gen)) {
-    accept = 1;
-    accept_prune(t, ss_train, ss_test, jp_map, pp, di_train, di_test, tpi);
-  } else {
-    accept = 0;
-    ss_train.erase(pp.nx);
-    jp_map.erase(pp.nx);
-  }
+  prune_gaussian(t, ss_train, ss_test, jp_map, accept, di_train, di_test, tpi, gen, [&](prune_proposal& pp) {
+    compute_ss_prune_multi(ss_train, jp_map, pp.nxl, pp.nxr, pp.nx, r, sigma, di_train, tpi);
+  });
 }
 
 void update_tree_single(tree& t, leaf_map& ss_train, leaf_map& ss_test, int& accept, double& sigma,

@@ -4,8 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "kernels/gaussian.h"
-#include "kernels/leaf_split.h"
+#include "kernels/leaf_moves.h"
 #include "kernels/move_terms.h"
 #include "model/draw_rule.h"
 
@@ -54,16 +53,6 @@ laplace_approx approximate(const Form& form, double start, int nid, leaf_map& ss
   return la;
 }
 
-template <class Map>
-bool growable(const Map& m, int nx) {
-  return m.count(nx) && !m.count(2 * nx) && !m.count(2 * nx + 1);
-}
-
-template <class Map>
-bool prunable(const Map& m, int nxl, int nxr, int nx) {
-  return m.count(nxl) && m.count(nxr) && !m.count(nx);
-}
-
 template <class Form>
 void laplace_all(const Form& form, laplace_map& lap_map, leaf_map& ss_train, data_info& di, tree_prior_info& tpi,
                  GenModel& model) {
@@ -81,20 +70,7 @@ void ss_grow_gen(const Form& form, leaf_map& ss_train, laplace_map& lap_map, int
   if (!growable(ss_train, nx)) throw std::runtime_error("[" + who + "]: something is wrong with ss_train");
   if (!growable(lap_map, nx)) throw std::runtime_error("[" + who + "]: something is wrong with lap_map!");
   const int nxl = 2 * nx, nxr = 2 * nx + 1;
-  std::vector<int>& parent = ss_train[nx];
-  std::vector<int>& left = ss_train[nxl];
-  std::vector<int>& right = ss_train[nxr];
-  lap_map[nxl] = laplace_approx();
-  lap_map[nxr] = laplace_approx();
-  try {
-    split_leaf_list(parent, left, right, rule, di, who.c_str());
-  } catch (...) {
-    ss_train.erase(nxl);
-    ss_train.erase(nxr);
-    lap_map.erase(nxl);
-    lap_map.erase(nxr);
-    throw;
-  }
+  split_entry(ss_train, nx, rule, di, who.c_str());
   const double start = lap_map[nx].mu;
   lap_map[nxl] = approximate(form, start, nxl, ss_train, di, tpi, model);
   lap_map[nxr] = approximate(form, start, nxr, ss_train, di, tpi, model);
@@ -106,12 +82,7 @@ void ss_prune_gen(const Form& form, leaf_map& ss_train, laplace_map& lap_map, in
   const std::string who = form.prune_name();
   if (!prunable(ss_train, nxl, nxr, nx)) throw std::runtime_error("[" + who + "]: something's wrong with ss_train");
   if (!prunable(lap_map, nxl, nxr, nx)) throw std::runtime_error("[" + who + "]: something's wrong with lap_map");
-  const std::vector<int>& l = ss_train[nxl];
-  const std::vector<int>& r = ss_train[nxr];
-  std::vector<int>& merged = ss_train[nx];
-  merged.reserve(l.size() + r.size());
-  merged.insert(merged.end(), l.begin(), l.end());
-  merged.insert(merged.end(), r.begin(), r.end());
+  merge_entry(ss_train, nxl, nxr, nx);
   const double start = 0.5 * (lap_map[nxl].mu + lap_map[nxr].mu);
   lap_map[nx] = approximate(form, start, nx, ss_train, di, tpi, model);
 }
@@ -148,20 +119,10 @@ void grow_gen(const Form& form, tree& t, leaf_map& ss_train, leaf_map& ss_test, 
                log_normal_density(v_l, al.mu, al.sigma) - log_normal_density(v_r, ar.mu, ar.sigma);
 
   if (mh_accept(lik + gp.log_prior_trans, gen)) {
-    ++tpi.var_count->at(var_count_index(rule, di_train.p_cont));
-    ss_train.erase(nx);
-    lap_map.erase(nx);
-    if (di_test.n > 0) {
-      compute_ss_grow(ss_test, nx, rule, di_test);
-      ss_test.erase(nx);
-    }
-    t.birth(nx, rule);
+    accept_grow(t, ss_train, ss_test, lap_map, nx, rule, di_train, di_test, tpi);
     accept = 1;
   } else {
-    ss_train.erase(nxl);
-    ss_train.erase(nxr);
-    lap_map.erase(nxl);
-    lap_map.erase(nxr);
+    reject_grow(ss_train, lap_map, nx);
     accept = 0;
   }
 }
@@ -185,22 +146,10 @@ void prune_gen(const Form& form, tree& t, leaf_map& ss_train, leaf_map& ss_test,
 
   if (mh_accept(lik + pp.log_prior_trans, gen)) {
     accept = 1;
-    tree::tree_p node = t.get_ptr(pp.nx);
-    --tpi.var_count->at(var_count_index(node->rule, di_train.p_cont));
-    ss_train.erase(pp.nxl);
-    ss_train.erase(pp.nxr);
-    lap_map.erase(pp.nxl);
-    lap_map.erase(pp.nxr);
-    if (di_test.n > 0) {
-      compute_ss_prune(ss_test, pp.nxl, pp.nxr, pp.nx);
-      ss_test.erase(pp.nxl);
-      ss_test.erase(pp.nxr);
-    }
-    t.death(pp.nx);
+    accept_prune(t, ss_train, ss_test, lap_map, pp, di_train, di_test, tpi);
   } else {
     accept = 0;
-    ss_train.erase(pp.nx);
-    lap_map.erase(pp.nx);
+    reject_prune(ss_train, lap_map, pp);
   }
 }
 
