@@ -29,14 +29,16 @@ double RNG::beta(double a, double b) {
 
 double RNG::chi_square(double df) { return Rf_rchisq(df); }
 
-// Gumbel-max over unnormalised weights.
-int RNG::categorical(std::vector<double>& w) {
-  int n = static_cast<int>(w.size());
+namespace {
+// Gumbel-max over the n unnormalised weights w(0) .. w(n - 1): one
+// exponential draw per weight, taken after its log.
+template <class Weight>
+int gumbel_max(int n, Weight w) {
   if (n <= 1) return 0;
   double best = -100.0;
   int result = 0;
   for (int i = 0; i < n; ++i) {
-    double lw = std::log(w[i]);
+    double lw = std::log(w(i));
     double v = lw - std::log(Rf_rexp(1.0));
     if (v > best) {
       result = i;
@@ -45,21 +47,14 @@ int RNG::categorical(std::vector<double>& w) {
   }
   return result;
 }
+}  // namespace
+
+int RNG::categorical(std::vector<double>& w) {
+  return gumbel_max(static_cast<int>(w.size()), [&w](int i) { return w[i]; });
+}
 
 int RNG::categorical(std::vector<double>* w) {
-  int n = static_cast<int>(w->size());
-  if (n <= 1) return 0;
-  double best = -100.0;
-  int result = 0;
-  for (int i = 0; i < n; ++i) {
-    double lw = std::log(w->at(i));
-    double v = lw - std::log(Rf_rexp(1.0));
-    if (v > best) {
-      result = i;
-      best = v;
-    }
-  }
-  return result;
+  return gumbel_max(static_cast<int>(w->size()), [w](int i) { return w->at(i); });
 }
 
 double RNG::lo_trunc_std_norm(double a) {
