@@ -3,6 +3,7 @@
 #include <R_ext/Utils.h>
 
 #include <climits>
+#include <new>
 #include <cmath>
 #include <sstream>
 #include <stdexcept>
@@ -202,8 +203,10 @@ void sampler_frame::fill_tree_prior(tree_prior_info& tpi, int column, double alp
 // Ensembles
 
 tree_ensemble::tree_ensemble(sampler_frame& f, int M_, int column, double alpha, double beta, double mu0, double tau)
-    : M(M_), theta(f.p, 1.0 / f.p), u(1.0 / (f.p + 1)), var_count(f.p, 0), trees(M_), ss_train(M_), ss_test(M_) {
+try : M(M_), theta(f.p, 1.0 / f.p), u(1.0 / (f.p + 1)), var_count(f.p, 0), trees(M_), ss_train(M_), ss_test(M_) {
   f.fill_tree_prior(tpi, column, alpha, beta, mu0, tau, &theta, &var_count);
+} catch (const std::bad_alloc&) {
+  fail("not enough memory for M = " + str(M_) + " trees");
 }
 
 void tree_ensemble::build_leaf_maps(data_info& di_train, data_info& di_test, double* subtract_from, double* add_to) {

@@ -79,6 +79,10 @@ Rcpp::List detect_nesting(arma::mat X_cat, Rcpp::IntegerVector K, int index_offs
   for (arma::uword j = 0; j < p_cat; ++j)
     if (K[j] == NA_INTEGER || K[j] < 0)
       throw std::runtime_error("[detect_nesting]: level counts in K must be non-negative!");
+  // every reported predictor number (column + index_offset) must be an int other than NA
+  if (index_offset == NA_INTEGER ||
+      static_cast<long long>(index_offset) + static_cast<long long>(p_cat) - 1 > std::numeric_limits<int>::max())
+    throw std::runtime_error("[detect_nesting]: index_offset puts predictor numbers beyond the range of int!");
 
   Rcpp::List none = Rcpp::List::create(Rcpp::Named("nesting") = R_NilValue);
   for (arma::uword j = 0; j < p_cat; ++j)

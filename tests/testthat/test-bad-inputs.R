@@ -1,0 +1,161 @@
+# Hostile arguments to every routine end in a clear R error, never in a crash.
+# One valid baseline argument list per routine; each case replaces one or two
+# arguments and names the error it expects.
+
+bad_inputs_data <- function() {
+  n <- 12
+  hi <- rep(0:3, length.out = n)
+  list(
+    tXc = matrix(seq(-0.9, 0.9, length.out = 2 * n), 2, n),
+    tXk = rbind(as.integer(hi), as.integer(hi %/% 2L)),
+    tXc_test = matrix(seq(-0.5, 0.5, length.out = 10), 2, 5),
+    tXk_test = rbind(0:4 %% 4L, (0:4 %% 4L) %/% 2L),
+    levels = list(0:3, 0:1),
+    nest = list(list(c(2L, 3L), c(0L, 0L, 1L, 1L))),
+    y = seq(-1, 1, length.out = n),
+    y01 = rep(c(0L, 1L), length.out = n)
+  )
+}
+
+bad_inputs_baselines <- function(d) {
+  fit_args <- function(y, prior, extra) {
+    c(list(Y_train = y, incl_mat = matrix(1L, 4, 1), tX_cont_train = d$tXc, tX_cat_train = d$tXk,
+           tX_cont_test = d$tXc_test, tX_cat_test = d$tXk_test, cutpoints_list = NULL, cat_levels_list = d$levels,
+           edge_mat_list = NULL, nest_list = d$nest, cut_type = 2L, sparse = TRUE, a_u = 0.5, b_u = 1, nest_v = TRUE,
+           nest_v_option = 3L, nest_c = TRUE, M = 2L, alpha = 0.95, beta = 2, mu0 = 0, tau = 0.5),
+      prior, list(nd = 2L, burn = 1L, thin = 1L), extra,
+      list(save_samples = TRUE, save_trees = TRUE, verbose = FALSE, print_every = 1L))
+  }
+  texts <- c("1 r 0 0.25 1\n2 m -1 \n3 r 1 0 4 c0 30 \n6 m 0.5 \n7 m 2 \n", "1 m 0.25 \n")
+  list(
+    detect_nesting = list(X_cat = t(d$tXk) + 0, K = c(4L, 2L), index_offset = 2L),
+    single_predict = list(tree_draws = list(texts), tX_cont = d$tXc, tX_cat = d$tXk, M = 2L, family = "gaussian",
+                          link = "identity", verbose = FALSE, print_every = 1L),
+    drawTree = list(tX_cont = d$tXc, tX_cat = d$tXk, incl_mat = matrix(1L, 4, 1), cutpoints_list = NULL,
+                    cat_levels_list = d$levels, edge_mat_list = NULL, nest_list = d$nest, cut_type = 2L, nest_v = TRUE,
+                    nest_v_option = 3L, nest_c = TRUE, alpha = 0.95, beta = 2, nd = 3L, verbose = FALSE,
+                    print_every = 1L),
+    single_fit = fit_args(d$y, list(sigma_init = 1, nu = 3, lambda = 0.1), list()),
+    single_logit_fit = fit_args(d$y01, list(), list(max_iter = 20L)),
+    single_poisson_fit = fit_args(d$y01, list(), list(max_iter = 20L)),
+    single_probit_fit = fit_args(d$y01, list(), list())
+  )
+}
+
+call_with <- function(base, routine, change) {
+  args <- base[[routine]]
+  for (nm in names(change)) {
+    stopifnot(nm %in% names(args))
+    if (is.null(change[[nm]])) args[nm] <- list(NULL) else args[[nm]] <- change[[nm]]
+  }
+  fn <- get(paste0("_Quorvane_", routine), envir = asNamespace("Quorvane"))
+  do.call(.Call, c(list(fn), unname(args)))
+}
+
+# Cases that every sampler shares: change, expected message.
+sampler_cases <- function(d) {
+  list(
+    list("nd = 0", list(nd = 0L), "nd must be at least 1"),
+    list("thin = 0", list(thin = 0L), "thin must be at least 1"),
+    list("burn < 0", list(burn = -1L), "burn must not be negative"),
+    list("print_every = 0", list(print_every = 0L), "print_every must be at least 1"),
+    list("M < 0", list(M = -1L), "M must not be negative"),
+    list("iterations beyond int", list(nd = 3L, thin = .Machine$integer.max), "exceed the largest supported count"),
+    list("scalar of length two", list(nd = c(2L, 3L)), "Expecting a single value"),
+    list("matrix without dim", list(tX_cont_train = as.vector(d$tXc)), "Not a matrix"),
+    list("wrong type", list(tX_cat_train = matrix("a", 2, 12)), "Not compatible with requested type"),
+    list("too few columns", list(tX_cont_train = d$tXc[, -1]), "tX_cont_train has 11 columns but there are 12 training outcomes"),
+    list("test rows differ", list(tX_cont_test = d$tXc_test[1, , drop = FALSE]), "tX_cont_test must be 2 x 5"),
+    list("NaN predictor", list(tX_cont_train = replace(d$tXc, 3, NaN)), "tX_cont_train must be finite: predictor 1 of observation 2"),
+    list("level code outside its set", list(tX_cat_train = replace(d$tXk, 2, 99L)), "has level code 99, which is not among the levels"),
+    list("NA level code", list(tX_cat_test = replace(d$tXk_test, 1, NA_integer_)), "has level code NA"),
+    list("incl_mat too short", list(incl_mat = matrix(1L, 2, 1)), "incl_mat must have at least 4 rows"),
+    list("no level list", list(cat_levels_list = NULL), "cat_levels_list must give the levels of every categorical predictor"),
+    list("level list too short", list(cat_levels_list = d$levels[1]), "cat_levels_list must have size equal to p_cat!"),
+    list("NULL level set", list(cat_levels_list = list(NULL, 0:1)), "cat_levels_list cannot contain null elements"),
+    list("cutpoints of wrong length", list(cutpoints_list = list(c(0, 1))), "cutpoints_list needs to have length p_cont!"),
+    list("one cutpoint", list(cutpoints_list = list(0.5, c(0, 1))), "Not enough cutpoints supplied!"),
+    list("edge matrix with 4 columns", list(edge_mat_list = list(matrix(0, 2, 4), NULL)), "edge_mat must have 2 or 3 columns"),
+    list("nesting pair names a continuous predictor", list(nest_list = list(list(c(0L, 3L), c(0L, 0L, 1L, 1L)))),
+         "hi_lo_pair must name two categorical predictors!"),
+    list("nesting element too short", list(nest_list = list(list(c(2L, 3L)))), "out of bounds"),
+    list("mapping too short", list(nest_list = list(list(c(2L, 3L), c(0L, 0L, 1L)))),
+         "Every hi-res value must be mapped to a lo-res value!"),
+    list("mapping beyond the lo-res levels", list(nest_list = list(list(c(2L, 3L), c(0L, 0L, 1L, 2L)))),
+         "Passed an invalid lo-res value in this mapping!"),
+    list("nest_v_option outside 0..3", list(nest_v_option = 5L), "nest_v_option must be in \\{0, 1, 2, 3\\}"),
+    list("M beyond memory", list(M = .Machine$integer.max), "not enough memory for M = 2147483647 trees")
+  )
+}
+
+bad_input_cases <- function(d) {
+  texts <- function(t1) list(c(t1, "1 m 0.25 \n"))
+  deep <- paste0(paste0(2^(0:30), " r 0 0.5 0\n", collapse = ""), paste0(c(2^(1:30), 2^(1:30) + 1), " m 1 \n", collapse = ""))
+  own <- list(
+    list("detect_nesting", "X_cat without dim", list(X_cat = 1:4), "Not a matrix"),
+    list("detect_nesting", "K too short", list(K = 4L), "K needs one level count per column of X_cat!"),
+    list("detect_nesting", "negative level count", list(K = c(4L, -1L)), "level counts in K must be non-negative!"),
+    list("detect_nesting", "offset overflows int", list(index_offset = .Machine$integer.max),
+         "index_offset puts predictor numbers beyond the range of int!"),
+    list("detect_nesting", "offset NA", list(index_offset = NA_integer_), "index_offset puts predictor numbers"),
+    list("single_predict", "no predictor data", list(tX_cont = matrix(numeric(0), 0, 0), tX_cat = matrix(integer(0), 0, 0)),
+         "Need to supply tX_cont or tX_cat!"),
+    list("single_predict", "matrix without dim", list(tX_cont = as.vector(d$tXc)), "Not a matrix"),
+    list("single_predict", "columns differ", list(tX_cat = d$tXk[, 1:3]), "tX_cont and tX_cat must have the same number of columns!"),
+    list("single_predict", "print_every = 0", list(print_every = 0L), "print_every must be at least 1!"),
+    list("single_predict", "unsupported pair", list(family = "Gaussian"), "Unsupported family and link combination!"),
+    list("single_predict", "wrong number of trees", list(M = 3L), "Unexpected number of tree strings!"),
+    list("single_predict", "text that is not a tree", list(tree_draws = texts("garbage")), "malformed tree text: expected a node id"),
+    list("single_predict", "uppercase hex", list(tree_draws = texts("1 r 1 0 4 C0 30 \n2 m 1 \n3 m 2 \n")),
+         "character not found in hex_to_str_lookup!"),
+    list("single_predict", "hex string of wrong length", list(tree_draws = texts("1 r 1 0 2147483647 c0 30 \n2 m 1 \n3 m 2 \n")),
+         "hex_str is of wrong size!"),
+    list("single_predict", "negative K", list(tree_draws = texts("1 r 1 0 -4 c0 30 \n2 m 1 \n3 m 2 \n")), "negative level count"),
+    list("single_predict", "leaf without value", list(tree_draws = texts("1 r 0 0.5 0\n2 m 1 \n")), "mistake in reading in tree"),
+    list("single_predict", "rule below a leaf", list(tree_draws = texts("1 m 1 \n1073741823 r 0 0.5 0\n")),
+         "\\[birth\\]: invalid pointer to node!"),
+    list("single_predict", "node ids beyond int", list(tree_draws = texts(deep)), "node is too deep to split"),
+    list("single_predict", "continuous predictor beyond the data", list(tree_draws = texts("1 r 0 0.5 99\n2 m 1 \n3 m 2 \n")),
+         "names a continuous predictor that tX_cont does not have!"),
+    list("single_predict", "negative categorical predictor", list(tree_draws = texts("1 r 1 -1 4 c0 30 \n2 m 1 \n3 m 2 \n")),
+         "names a categorical predictor that tX_cat does not have!"),
+    list("drawTree", "nd = 0", list(nd = 0L), "nd must be at least 1!"),
+    list("drawTree", "no predictors", list(tX_cont = matrix(numeric(0), 0, 0), tX_cat = matrix(integer(0), 0, 0)),
+         "no predictors supplied"),
+    list("drawTree", "print_every = 0 with verbose", list(verbose = TRUE, print_every = 0L), "print_every must be at least 1 when verbose"),
+    list("drawTree", "columns differ", list(tX_cat = d$tXk[, 1:5]), "both need one column per observation!"),
+    list("drawTree", "NA predictor", list(tX_cont = replace(d$tXc, 1, NA)), "continuous predictor 1 of observation 1 is NA or NaN!"),
+    list("drawTree", "level code outside its set", list(tX_cat = replace(d$tXk, 1, -1L)), "level code -1 of observation 1"),
+    list("drawTree", "prior trees without end", list(alpha = 1, beta = 0), "leaves on average"),
+    list("drawTree", "nest_v without categorical predictors", list(tX_cat = matrix(integer(0), 0, 0)), "nest_v requires categorical predictors!"),
+    list("drawTree", "level list too short", list(cat_levels_list = d$levels[1]), "cat_levels_list must have size equal to p_cat!"),
+    list("drawTree", "nesting pair beyond p", list(nest_list = list(list(c(2L, 9L), c(0L, 0L, 1L, 1L)))),
+         "hi_lo_pair must name two categorical predictors!"),
+    list("drawTree", "edge matrix without dim", list(edge_mat_list = list(c(0, 1, 1, 2), NULL)), "Not a matrix")
+  )
+  samplers <- c("single_fit", "single_logit_fit", "single_poisson_fit", "single_probit_fit")
+  shared <- do.call(c, lapply(samplers, function(r) lapply(sampler_cases(d), function(cs) c(list(r), cs))))
+  c(own, shared)
+}
+
+test_that("hostile arguments end in a clear error", {
+  d <- bad_inputs_data()
+  base <- bad_inputs_baselines(d)
+  # a sanitized build aborts on an allocation it cannot serve instead of failing it
+  asan <- grepl("libasan", Sys.getenv("LD_PRELOAD"))
+  for (cs in bad_input_cases(d)) {
+    if (asan && grepl("beyond memory", cs[[2]])) next
+    set.seed(3)
+    out <- capture.output(expect_error(call_with(base, cs[[1]], cs[[3]]), cs[[4]], info = paste(cs[[1]], cs[[2]], sep = ": ")))
+  }
+})
+
+test_that("the baselines themselves run", {
+  d <- bad_inputs_data()
+  base <- bad_inputs_baselines(d)
+  for (routine in names(base)) {
+    set.seed(3)
+    out <- capture.output(v <- call_with(base, routine, list()))
+    expect_false(is.null(v), info = routine)
+  }
+})

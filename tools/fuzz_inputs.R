@@ -1,0 +1,476 @@
+# Calls every registered routine many times with a valid baseline argument
+# list in which one or two arguments are replaced by hostile values, and
+# reports every call that does not end in a value or a clean R error: a crash
+# or sanitizer report (the child R process dies), a hang (the child is killed
+# after a time limit) or an exception of unknown type.
+#
+# Usage (from the package root, after bash tools/sanitize.sh has built the
+# sanitized library in build/sanitize/lib):
+#   Rscript --vanilla tools/fuzz_inputs.R [library] [output directory]
+# The library defaults to build/sanitize/lib; output goes to out/fuzz.
+# Every call runs in a child R process (the sanitizer runtime preloaded), so a
+# crash is observed rather than suffered. Cases are fixed: the same seed and
+# the same list every run; the samplers get tiny nd and burn.
+#
+# Internal: Rscript tools/fuzz_inputs.R --child <library> <first case> <log>
+
+# ---------------------------------------------------------------------------
+# Baselines
+
+make_data <- function() {
+  set.seed(11)
+  n <- 12
+  hi <- rep(0:3, length.out = n)  # categorical 0, levels 0..3
+  lo <- hi %/% 2L                 # categorical 1, levels 0..1, nested in categorical 0
+  list(
+    n = n,
+    tXc = matrix(runif(2 * n, -1, 1), 2, n),
+    tXk = rbind(as.integer(hi), as.integer(lo)),
+    tXc_test = matrix(runif(2 * 5, -1, 1), 2, 5),
+    tXk_test = rbind(0:4 %% 4L, (0:4 %% 4L) %/% 2L),
+    incl = matrix(1L, 4, 1),
+    cuts = list(seq(-0.9, 0.9, by = 0.2), c(-0.5, 0, 0.5)),
+    levels = list(0:3, 0:1),
+    edges = list(cbind(c(0, 1, 2), c(1, 2, 3)), NULL),
+    nest = list(list(c(2L, 3L), c(0L, 0L, 1L, 1L))),
+    y = rnorm(n),
+    y01 = rep(c(0L, 1L), length.out = n),
+    ycount = rpois(n, 2)
+  )
+}
+
+# Argument lists in the routines' order, with the names of the wrapped functions.
+baselines <- function(d) {
+  structure_block <- list(cutpoints_list = d$cuts, cat_levels_list = d$levels, edge_mat_list = d$edges,
+                          nest_list = d$nest, cut_type = 2L, sparse = TRUE, a_u = 0.5, b_u = 1, nest_v = TRUE,
+                          nest_v_option = 3L, nest_c = TRUE)
+  design <- list(incl_mat = d$incl, tX_cont_train = d$tXc, tX_cat_train = d$tXk, tX_cont_test = d$tXc_test,
+                 tX_cat_test = d$tXk_test)
+  chain <- list(nd = 2L, burn = 2L, thin = 2L)
+  store <- list(save_samples = TRUE, save_trees = TRUE, verbose = FALSE, print_every = 1L)
+  gen_prior <- list(M = 3L, alpha = 0.95, beta = 2, mu0 = 0, tau = 0.5)
+  tree_texts <- c("1 r 0 0.25 1\n2 m -1 \n3 r 1 0 4 c 3 \n6 m 0.5 \n7 m 2 \n", "1 m 0.25 \n")
+  list(
+    detect_nesting = list(X_cat = t(d$tXk) + 0, K = c(4L, 2L), index_offset = 2L),
+    single_predict = list(tree_draws = list(tree_texts, rev(tree_texts)), tX_cont = d$tXc, tX_cat = d$tXk, M = 2L,
+                          family = "gaussian", link = "identity", verbose = FALSE, print_every = 1L),
+    drawTree = list(tX_cont = d$tXc, tX_cat = d$tXk, incl_mat = d$incl, cutpoints_list = d$cuts,
+                    cat_levels_list = d$levels, edge_mat_list = d$edges, nest_list = d$nest, cut_type = 2L,
+                    nest_v = TRUE, nest_v_option = 3L, nest_c = TRUE, alpha = 0.95, beta = 2, nd = 3L,
+                    verbose = FALSE, print_every = 1L),
+    single_fit = c(list(Y_train = d$y), design, structure_block,
+                   list(M = 3L, alpha = 0.95, beta = 2, mu0 = 0, tau = 0.5, sigma_init = 1, nu = 3, lambda = 0.1),
+                   chain, store),
+    single_logit_fit = c(list(Y_train = d$y01), design, structure_block, gen_prior, chain, list(max_iter = 20L), store),
+    single_poisson_fit = c(list(Y_train = d$ycount), design, structure_block, gen_prior, chain, list(max_iter = 20L),
+                           store),
+    single_probit_fit = c(list(Y_train = d$y01), design, structure_block, gen_prior, chain, store)
+  )
+}
+
+# ---------------------------------------------------------------------------
+# Hostile values
+
+generic_values <- function() {
+  list(
+    "NULL" = NULL, "logical(0)" = logical(0), "integer(0)" = integer(0), "numeric(0)" = numeric(0),
+    "character(0)" = character(0), "'a'" = "a", "list()" = list(), "NA" = NA, "NA_integer_" = NA_integer_,
+    "NaN" = NaN, "Inf" = Inf, "-Inf" = -Inf, "-1L" = -1L, "0L" = 0L, "int max" = .Machine$integer.max,
+    "-int max" = -.Machine$integer.max, "1e300" = 1e300, "-1e300" = -1e300, "c(1, 2)" = c(1, 2), "TRUE" = TRUE,
+    "list(1)" = list(1), "0x0 matrix" = matrix(numeric(0), 0, 0), "1x1 matrix" = matrix(1, 1, 1),
+    "1:5 (no dim)" = 1:5, "2x3 matrix" = matrix(1:6, 2, 3), "3x2 matrix" = matrix(1:6, 3, 2), "1i" = 1i,
+    "function" = function() 1, "environment" = new.env(), "array 2x2x2" = array(1, c(2, 2, 2)),
+    "factor" = factor(c("a", "b")), "raw" = as.raw(1:3), "1e10" = 1e10, "-0.5" = -0.5, "2.7" = 2.7
+  )
+}
+
+poke <- function(m, k, v) { m[k] <- v; m }
+
+matrix_values <- function(m) {
+  v <- list(
+    "no dim" = as.vector(m), "extra row" = rbind(m, m[1, ]), "missing row" = m[-1, , drop = FALSE],
+    "extra column" = cbind(m, m[, 1]), "missing column" = m[, -1, drop = FALSE], "transposed" = t(m),
+    "one row" = m[1, , drop = FALSE], "one column" = m[, 1, drop = FALSE], "0 columns" = m[, 0, drop = FALSE],
+    "0 rows" = m[0, , drop = FALSE], "NA entry" = poke(m, 3, NA), "character" = poke(m, 1, "x"),
+    "3-d array" = array(m, c(dim(m), 1))
+  )
+  if (is.double(m)) {
+    v <- c(v, list("NaN entry" = poke(m, 2, NaN), "Inf entry" = poke(m, 2, Inf), "-Inf entry" = poke(m, 1, -Inf),
+                   "huge entry" = poke(m, 1, 1e308)))
+  } else {
+    v <- c(v, list("code -1" = poke(m, 1, -1L), "code 99" = poke(m, 2, 99L), "code int max" = poke(m, 1, .Machine$integer.max),
+                   "code -int max" = poke(m, 2, -.Machine$integer.max), "double codes" = m + 0.5))
+  }
+  v
+}
+
+list_values <- function(name, d) {
+  bad_el <- function(l, j, v) { l[j] <- list(v); l }
+  switch(name,
+    cutpoints_list = list(
+      "short" = d$cuts[1], "long" = c(d$cuts, d$cuts[1]), "NULL element" = list(NULL, c(0, 1)),
+      "length-1 element" = bad_el(d$cuts, 1, 0.5), "empty element" = bad_el(d$cuts, 2, numeric(0)),
+      "NA cutpoint" = bad_el(d$cuts, 1, c(0, NA)), "NaN cutpoint" = bad_el(d$cuts, 2, c(NaN, 1)),
+      "Inf cutpoints" = bad_el(d$cuts, 1, c(-Inf, Inf)), "character element" = bad_el(d$cuts, 1, c("a", "b")),
+      "list element" = bad_el(d$cuts, 1, list(1, 2)), "not a list" = c(0.1, 0.2), "all equal" = list(c(1, 1), c(0, 0)),
+      "function element" = bad_el(d$cuts, 1, function() 1)),
+    cat_levels_list = list(
+      "short" = d$levels[1], "long" = c(d$levels, d$levels[1]), "NULL element" = list(NULL, 0:1),
+      "empty element" = list(integer(0), 0:1), "missing level" = list(0:2, 0:1), "extra levels" = list(0:9, 0:1),
+      "negative levels" = list(c(-3L, 0:3), 0:1), "NA level" = list(c(0:3, NA), 0:1), "huge level" = list(c(0:3, .Machine$integer.max), 0:1),
+      "character element" = list(c("a", "b"), 0:1), "list element" = list(list(0, 1), 0:1), "not a list" = 0:3,
+      "double levels" = list(c(0, 1.5, 2, 3), c(0, 1)), "shifted levels" = list(1:4, 1:2),
+      "function element" = list(function() 1, 0:1), "huge level set" = list(0:100000, 0:1)),
+    edge_mat_list = list(
+      "short" = d$edges[1], "long" = c(d$edges, list(NULL)), "1 column" = list(matrix(0, 2, 1), NULL),
+      "4 columns" = list(matrix(0, 2, 4), NULL), "no dim" = list(c(0, 1, 1, 2), NULL),
+      "NA end" = list(cbind(c(0, NA), c(1, 2)), NULL), "NaN end" = list(cbind(c(0, 1), c(NaN, 2)), NULL),
+      "huge end" = list(cbind(c(0, 1e12), c(1, 2)), NULL), "negative end" = list(cbind(c(-5, 1), c(1, 2)), NULL),
+      "absent levels" = list(cbind(c(7, 8), c(9, 10)), NULL), "self loops" = list(cbind(0:3, 0:3), NULL),
+      "NaN weights" = list(cbind(c(0, 1), c(1, 2), c(NaN, 1)), NULL), "negative weights" = list(cbind(c(0, 1), c(1, 2), c(-1, 0)), NULL),
+      "Inf weights" = list(cbind(c(0, 1, 2), c(1, 2, 3), c(Inf, 1, 1)), NULL),
+      "zero weights" = list(cbind(c(0, 1, 2), c(1, 2, 3), c(0, 0, 0)), NULL),
+      "0 rows" = list(matrix(0, 0, 2), NULL), "character matrix" = list(matrix("a", 2, 2), NULL),
+      "complete graph" = list(as.matrix(expand.grid(0:3, 0:3)) + 0, matrix(c(0, 1), 1, 2)),
+      "edges on second" = list(NULL, cbind(0, 1)), "not a list" = c(1, 2), "data frame" = list(data.frame(a = 0:1, b = 1:2), NULL)),
+    nest_list = list(
+      "empty" = list(), "element not a list" = list(c(2L, 3L)), "element NULL" = list(NULL),
+      "element too short" = list(list(c(2L, 3L))), "element empty" = list(list()),
+      "pair too short" = list(list(2L, c(0L, 0L, 1L, 1L))), "pair empty" = list(list(integer(0), c(0L, 0L, 1L, 1L))),
+      "pair NA" = list(list(c(NA, 3L), c(0L, 0L, 1L, 1L))), "pair continuous" = list(list(c(0L, 3L), c(0L, 0L, 1L, 1L))),
+      "pair beyond p" = list(list(c(2L, 9L), c(0L, 0L, 1L, 1L))), "pair negative" = list(list(c(-1L, 3L), c(0L, 0L, 1L, 1L))),
+      "pair int max" = list(list(c(.Machine$integer.max, 3L), c(0L, 0L, 1L, 1L))),
+      "self nesting" = list(list(c(2L, 2L), 0:3)), "reversed" = list(list(c(3L, 2L), c(0L, 2L))),
+      "cycle" = list(d$nest[[1]], list(c(3L, 2L), c(0L, 2L))), "repeated" = list(d$nest[[1]], d$nest[[1]]),
+      "mapping short" = list(list(c(2L, 3L), c(0L, 0L, 1L))), "mapping long" = list(list(c(2L, 3L), c(0L, 0L, 1L, 1L, 1L))),
+      "mapping too high" = list(list(c(2L, 3L), c(0L, 0L, 1L, 2L))), "mapping negative" = list(list(c(2L, 3L), c(-1L, 0L, 1L, 1L))),
+      "mapping NA" = list(list(c(2L, 3L), c(NA, 0L, 1L, 1L))), "mapping int min" = list(list(c(2L, 3L), c(-.Machine$integer.max, 0L, 1L, 1L))),
+      "mapping character" = list(list(c(2L, 3L), c("a", "b", "c", "d"))), "pair character" = list(list(c("a", "b"), 0:3)),
+      "pair double" = list(list(c(2.9, 3.2), c(0, 0, 1, 1))), "mapping list" = list(list(c(2L, 3L), list(0, 0, 1, 1))),
+      "not a list" = c(2L, 3L), "mapping all one" = list(list(c(2L, 3L), c(1L, 1L, 1L, 1L))),
+      "NULL mapping" = list(list(c(2L, 3L), NULL)), "function element" = list(function() 1)),
+    list()
+  )
+}
+
+# Texts of stored trees for single_predict; M = 2 in the baseline.
+tree_draw_values <- function() {
+  leaf <- "1 m 0.25 \n"
+  one <- function(txt) list(c(txt, leaf))
+  list(
+    "garbage" = one("garbage"), "empty text" = one(""), "NA text" = list(c(NA_character_, leaf)),
+    "blank lines" = one("\n\n \n"), "no leaf value" = one("1 r 0 0.5 0\n2 m 1 \n"),
+    "bad hex" = one("1 r 1 0 4 zz 3 \n2 m 1 \n3 m 2 \n"), "upper hex" = one("1 r 1 0 4 C0 30 \n2 m 1 \n3 m 2 \n"),
+    "wrong hex length" = one("1 r 1 0 4 c 3 \n2 m 1 \n3 m 2 \n"),
+    "huge K" = one("1 r 1 0 2147483647 c0 30 \n2 m 1 \n3 m 2 \n"),
+    "K overflows" = one("1 r 1 0 99999999999 c0 30 \n2 m 1 \n3 m 2 \n"),
+    "K negative" = one("1 r 1 0 -4 c0 30 \n2 m 1 \n3 m 2 \n"),
+    "K large, long hex" = one(paste0("1 r 1 0 4000 ", strrep("f", 1001), " ", strrep("0", 1001), " \n2 m 1 \n3 m 2 \n")),
+    "levels beyond K" = one("1 r 1 0 5 ff 00 \n2 m 1 \n3 m 2 \n"),
+    "level in both sets" = one("1 r 1 0 4 f0 f0 \n2 m 1 \n3 m 2 \n"),
+    "level in neither set" = one("1 r 1 0 4 00 00 \n2 m 1 \n3 m 2 \n"),
+    "huge node id" = one("2147483647 m 1 \n1 m 2 \n"),
+    "rule at huge node id" = one("1073741823 r 0 0.5 0\n1 m 2 \n"),
+    "rule at deepest node" = one(paste0(paste0(2^(0:29), " r 0 0.5 0\n", collapse = ""),
+                                       paste0(2^(1:30), " m 1 \n", collapse = ""),
+                                       paste0(2^(1:30) + 1, " m 1 \n", collapse = ""))),
+    "rule at overflowing node" = one(paste0(paste0(2^(0:30), " r 0 0.5 0\n", collapse = ""),
+                                            paste0(c(2^(1:30), 2^(1:30) + 1), " m 1 \n", collapse = ""))),
+    "node id overflow" = one("99999999999 m 1 \n1 m 2 \n"),
+    "negative node id" = one("-1 r 0 0.5 0\n1 m 2 \n"), "node 0" = one("0 r 0 0.5 0\n0 m 1 \n1 m 2 \n"),
+    "orphan rule" = one("1 m 1 \n5 r 0 0.5 0\n10 m 1 \n11 m 1 \n"),
+    "continuous predictor 99" = one("1 r 0 0.5 99\n2 m 1 \n3 m 2 \n"),
+    "continuous predictor -1" = one("1 r 0 0.5 -1\n2 m 1 \n3 m 2 \n"),
+    "continuous predictor int max" = one("1 r 0 0.5 2147483647\n2 m 1 \n3 m 2 \n"),
+    "categorical predictor 99" = one("1 r 1 99 4 c0 30 \n2 m 1 \n3 m 2 \n"),
+    "categorical predictor -1" = one("1 r 1 -1 4 c0 30 \n2 m 1 \n3 m 2 \n"),
+    "NaN cutpoint" = one("1 r 0 nan 0\n2 m 1 \n3 m 2 \n"), "Inf leaf" = one("1 m inf \n"),
+    "missing fields" = one("1 r 0\n2 m\n3 m 2 \n"), "truncated rule" = one("1 r 1 0 4\n2 m 1 \n3 m 2 \n"),
+    "type letter only" = one("1\n"), "unknown type" = one("1 q 3 \n1 m 1 \n"),
+    "three trees" = list(c(leaf, leaf, leaf)), "one tree" = list(leaf), "no draws" = list(),
+    "draw NULL" = list(NULL), "draw numeric" = list(c(1, 2)), "draw list" = list(list(leaf, leaf)),
+    "draw nested list" = list(list(list(leaf), leaf)), "draw function" = list(function() 1),
+    "not a list" = c(leaf, leaf), "huge text" = one(paste0("1 m ", strrep("9", 5000), " \n")),
+    "many lines" = one(paste0(paste0(1:5000, " m 1 \n"), collapse = ""))
+  )
+}
+
+# Cases that replace two arguments together.
+pair_cases <- function(d) {
+  no_num <- matrix(numeric(0), 0, 0)
+  no_int <- matrix(integer(0), 0, 0)
+  fits <- list(
+    "no categorical predictors, nest_v" = list(tX_cat_train = no_int, tX_cat_test = no_int),
+    "no continuous predictors" = list(tX_cont_train = no_num, tX_cont_test = no_num),
+    "no predictors" = list(tX_cont_train = no_num, tX_cat_train = no_int),
+    "no predictors, M = 0" = list(tX_cont_train = no_num, tX_cat_train = no_int, M = 0L),
+    "no test data" = list(tX_cont_test = no_num, tX_cat_test = no_int),
+    "only categorical test data" = list(tX_cont_test = no_num),
+    "test matrices of different n" = list(tX_cont_test = d$tXc_test[, 1:3], tX_cat_test = d$tXk_test),
+    "test data with one row" = list(tX_cont_test = d$tXc_test[1, , drop = FALSE], tX_cat_test = d$tXk_test[1, , drop = FALSE]),
+    "incl_mat without columns, nest_v" = list(incl_mat = matrix(1L, 4, 0)),
+    "incl_mat 0 x 0" = list(incl_mat = matrix(integer(0), 0, 0)),
+    "incl_mat of zeros" = list(incl_mat = matrix(0L, 4, 1)),
+    "incl_mat NA" = list(incl_mat = matrix(NA_integer_, 4, 1)),
+    "nest_v_option 5" = list(nest_v_option = 5L), "nest_v_option -1" = list(nest_v_option = -1L),
+    "nest_v_option 5, empty nest_list" = list(nest_v_option = 5L, nest_list = list()),
+    "nest_v_option 5, no nesting" = list(nest_v_option = 5L, nest_list = NULL),
+    "cut_type 0" = list(cut_type = 0L), "cut_type 5" = list(cut_type = 5L), "cut_type -1" = list(cut_type = -1L),
+    "cut_type NA" = list(cut_type = NA_integer_),
+    "cut_type 1, complete graph" = list(cut_type = 1L, edge_mat_list = list(as.matrix(expand.grid(0:3, 0:3)) + 0, NULL)),
+    "cut_type 3, edges" = list(cut_type = 3L), "cut_type 4, edges" = list(cut_type = 4L),
+    "cut_type 1, NaN weights" = list(cut_type = 1L, edge_mat_list = list(cbind(c(0, 1, 2), c(1, 2, 3), c(NaN, 1, 1)), NULL)),
+    "cut_type 4, negative weights" = list(cut_type = 4L, edge_mat_list = list(cbind(c(0, 1, 2), c(1, 2, 3), c(-1, -1, 2)), NULL)),
+    "cut_type 3, Inf weights" = list(cut_type = 3L, edge_mat_list = list(cbind(c(0, 1, 2), c(1, 2, 3), c(Inf, 1, 1)), NULL)),
+    "no cat levels" = list(cat_levels_list = NULL),
+    "no cat levels, no categorical" = list(cat_levels_list = NULL, tX_cat_train = no_int, tX_cat_test = no_int),
+    "levels shifted with data" = list(cat_levels_list = list(1:4, 1:2), tX_cat_train = d$tXk + 1L),
+    "nd 0, burn 0" = list(nd = 0L, burn = 0L), "thin 0, nd 1" = list(thin = 0L, nd = 1L),
+    "huge burn and thin" = list(burn = 1500000000L, thin = 1000000000L),
+    "huge thin" = list(thin = .Machine$integer.max, nd = 2L), "nd 1, burn 0" = list(nd = 1L, burn = 0L),
+    "print_every 0, verbose" = list(print_every = 0L, verbose = TRUE),
+    "print_every huge, verbose" = list(print_every = .Machine$integer.max, verbose = TRUE),
+    "alpha 1, beta 0" = list(alpha = 1, beta = 0), "alpha NaN, beta NaN" = list(alpha = NaN, beta = NaN),
+    "alpha Inf" = list(alpha = Inf), "beta -Inf" = list(beta = -Inf), "tau 0" = list(tau = 0), "tau -1" = list(tau = -1),
+    "tau NaN" = list(tau = NaN), "tau Inf" = list(tau = Inf), "mu0 Inf" = list(mu0 = Inf), "mu0 NaN" = list(mu0 = NaN),
+    "sparse, a_u 0" = list(a_u = 0), "sparse, b_u NaN" = list(b_u = NaN), "sparse, a_u -1" = list(a_u = -1),
+    "sparse, a_u Inf" = list(a_u = Inf), "sparse, b_u 0" = list(b_u = 0),
+    "sparse, no nesting" = list(nest_v = FALSE, nest_c = FALSE, nest_list = NULL),
+    "nest_c only" = list(nest_v = FALSE, nest_list = NULL), "M 0" = list(M = 0L), "M 1e5" = list(M = 100000L),
+    "huge tree count" = list(M = .Machine$integer.max),
+    "one observation" = list(tX_cont_train = d$tXc[, 1, drop = FALSE], tX_cat_train = d$tXk[, 1, drop = FALSE]),
+    "no observations" = list(tX_cont_train = d$tXc[, 0, drop = FALSE], tX_cat_train = d$tXk[, 0, drop = FALSE])
+  )
+  list(fits = fits)
+}
+
+# ---------------------------------------------------------------------------
+# Case list
+
+fit_names <- c("single_fit", "single_logit_fit", "single_poisson_fit", "single_probit_fit")
+
+with_args <- function(base, repl) {
+  for (nm in names(repl)) {
+    if (!nm %in% names(base)) return(NULL)
+    if (is.null(repl[[nm]])) base[nm] <- list(NULL) else base[[nm]] <- repl[[nm]]
+  }
+  base
+}
+
+build_cases <- function() {
+  d <- make_data()
+  b <- baselines(d)
+  cases <- list()
+  add <- function(routine, label, args) {
+    if (is.null(args)) return()
+    cases[[length(cases) + 1]] <<- list(routine = routine, label = label, args = args)
+  }
+  gv <- generic_values()
+  pc <- pair_cases(d)
+  for (routine in names(b)) {
+    base <- b[[routine]]
+    add(routine, "baseline", base)
+    for (arg in names(base)) {
+      for (vn in names(gv)) {
+        # drawTree would draw 2^31 trees (about 50 GB of results): work the caller asked for
+        if (routine == "drawTree" && arg == "nd" && vn == "int max") next
+        rep <- list(gv[[vn]]); names(rep) <- arg
+        add(routine, paste0(arg, " = ", vn), with_args(base, rep))
+      }
+      value <- base[[arg]]
+      if (is.matrix(value)) {
+        mv <- matrix_values(value)
+        for (vn in names(mv)) {
+          rep <- list(mv[[vn]]); names(rep) <- arg
+          add(routine, paste0(arg, ": ", vn), with_args(base, rep))
+        }
+      }
+      if (is.numeric(value) && !is.matrix(value) && length(value) > 1) {
+        vv <- list("NA entry" = poke(value, 1, NA), "NaN entry" = poke(value, 2, NaN), "Inf entry" = poke(value, 1, Inf),
+                   "short" = value[-1], "long" = c(value, value), "negative entry" = poke(value, 1, -3),
+                   "huge entry" = poke(value, 2, 1e9))
+        for (vn in names(vv)) {
+          rep <- list(vv[[vn]]); names(rep) <- arg
+          add(routine, paste0(arg, ": ", vn), with_args(base, rep))
+        }
+      }
+      lv <- list_values(arg, d)
+      for (vn in names(lv)) {
+        rep <- list(lv[[vn]]); names(rep) <- arg
+        add(routine, paste0(arg, ": ", vn), with_args(base, rep))
+      }
+    }
+    if (routine %in% fit_names) {
+      for (vn in names(pc$fits)) add(routine, vn, with_args(base, pc$fits[[vn]]))
+      if (routine != "single_fit") {
+        add(routine, "Y_train 2", with_args(base, list(Y_train = poke(base$Y_train, 1, 2L))))
+        add(routine, "Y_train -5", with_args(base, list(Y_train = poke(base$Y_train, 1, -5L))))
+        add(routine, "Y_train huge count", with_args(base, list(Y_train = poke(base$Y_train, 1, .Machine$integer.max))))
+        add(routine, "Y_train all 0", with_args(base, list(Y_train = 0L * base$Y_train)))
+      }
+      if (routine %in% c("single_logit_fit", "single_poisson_fit")) {
+        add(routine, "max_iter 0", with_args(base, list(max_iter = 0L)))
+        add(routine, "max_iter huge, tau huge", with_args(base, list(max_iter = .Machine$integer.max, tau = 1e300)))
+      }
+    }
+    if (routine == "drawTree") {
+      no_num <- matrix(numeric(0), 0, 0)
+      no_int <- matrix(integer(0), 0, 0)
+      dt <- list(
+        "no categorical, nest_v" = list(tX_cat = no_int), "no continuous" = list(tX_cont = no_num),
+        "1x1 matrices" = list(tX_cont = matrix(0.5, 1, 1), tX_cat = matrix(0L, 1, 1)),
+        "columns differ" = list(tX_cat = d$tXk[, 1:5]), "incl_mat without columns" = list(incl_mat = matrix(1L, 4, 0)),
+        "alpha 1, beta 0" = list(alpha = 1, beta = 0), "alpha NaN" = list(alpha = NaN), "beta NaN" = list(beta = NaN),
+        "alpha -1" = list(alpha = -1), "alpha 0.999, beta 0.1" = list(alpha = 0.999, beta = 0.1),
+        "nest_v_option 7" = list(nest_v_option = 7L), "cut_type 9" = list(cut_type = 9L), "cut_type 1" = list(cut_type = 1L),
+        "cut_type 3" = list(cut_type = 3L), "cut_type 4" = list(cut_type = 4L),
+        "cut_type 4, complete graph" = list(cut_type = 4L, edge_mat_list = list(as.matrix(expand.grid(0:3, 0:3)) + 0, NULL)),
+        "verbose, print_every 0" = list(verbose = TRUE, print_every = 0L), "nd 0" = list(nd = 0L),
+        "one observation" = list(tX_cont = d$tXc[, 1, drop = FALSE], tX_cat = d$tXk[, 1, drop = FALSE]),
+        "no observations" = list(tX_cont = d$tXc[, 0, drop = FALSE], tX_cat = d$tXk[, 0, drop = FALSE]),
+        "no cat levels" = list(cat_levels_list = NULL), "levels with missing codes" = list(cat_levels_list = list(0:1, 0:1))
+      )
+      for (vn in names(dt)) add(routine, vn, with_args(base, dt[[vn]]))
+    }
+    if (routine == "single_predict") {
+      tv <- tree_draw_values()
+      for (vn in names(tv)) add(routine, paste0("tree_draws: ", vn), with_args(base, list(tree_draws = tv[[vn]])))
+      sp <- list(
+        "one continuous row" = list(tX_cont = d$tXc[1, , drop = FALSE]),
+        "no categorical data" = list(tX_cat = matrix(integer(0), 0, 0)),
+        "no continuous data" = list(tX_cont = matrix(numeric(0), 0, 0)),
+        "no data" = list(tX_cont = matrix(numeric(0), 0, 0), tX_cat = matrix(integer(0), 0, 0)),
+        "columns differ" = list(tX_cat = d$tXk[, 1:3]), "M 0, no draws" = list(M = 0L, tree_draws = list()),
+        "M 0, empty draws" = list(M = 0L, tree_draws = list(character(0))),
+        "probit" = list(family = "binomial", link = "probit"), "logit" = list(family = "binomial", link = "logit"),
+        "poisson" = list(family = "poisson", link = "log"), "Gaussian" = list(family = "Gaussian"),
+        "NA family" = list(family = NA_character_), "two families" = list(family = c("gaussian", "binomial")),
+        "verbose, print_every 0" = list(verbose = TRUE, print_every = 0L),
+        "no observations" = list(tX_cont = d$tXc[, 0, drop = FALSE], tX_cat = d$tXk[, 0, drop = FALSE])
+      )
+      for (vn in names(sp)) add(routine, vn, with_args(base, sp[[vn]]))
+    }
+    if (routine == "detect_nesting") {
+      dn <- list(
+        "NaN lo entry" = list(X_cat = poke(base$X_cat, c(1, 2), NaN)), "Inf entries" = list(X_cat = poke(base$X_cat, c(1, 13), Inf)),
+        "huge codes" = list(X_cat = poke(base$X_cat, 13, 1e12)), "fractional codes" = list(X_cat = base$X_cat + 0.5),
+        "negative codes" = list(X_cat = base$X_cat - 1), "K too large" = list(K = c(4L, 2000000000L)),
+        "K zero" = list(K = c(0L, 0L)), "K long" = list(K = c(4L, 2L, 7L)), "one column" = list(X_cat = base$X_cat[, 1, drop = FALSE], K = 4L),
+        "no rows" = list(X_cat = base$X_cat[0, ], K = c(0L, 0L)), "offset int max" = list(index_offset = .Machine$integer.max),
+        "offset -int max" = list(index_offset = -.Machine$integer.max), "offset NA" = list(index_offset = NA_integer_),
+        "three columns" = list(X_cat = cbind(base$X_cat, base$X_cat[, 2]), K = c(4L, 2L, 2L)),
+        "integer matrix" = list(X_cat = t(d$tXk)), "huge K, huge codes" = list(X_cat = base$X_cat * 1e6, K = c(4000000L, 2L))
+      )
+      for (vn in names(dn)) add(routine, vn, with_args(base, dn[[vn]]))
+    }
+  }
+  cases
+}
+
+# ---------------------------------------------------------------------------
+# Child: runs cases from `first` on, logging each before and after the call.
+
+run_child <- function(lib, first, log) {
+  suppressPackageStartupMessages(library(Quorvane, lib.loc = lib))
+  cases <- build_cases()
+  con <- file(log, open = "a")
+  say <- function(...) { writeLines(paste0(...), con); flush(con) }
+  for (i in seq(first, length(cases))) {
+    cs <- cases[[i]]
+    say("START ", i)
+    set.seed(7)
+    fn <- get(paste0("_Quorvane_", cs$routine), envir = asNamespace("Quorvane"))
+    out <- tryCatch({
+      invisible(capture.output(v <- do.call(.Call, c(list(fn), unname(cs$args)))))
+      list(kind = "value", msg = "")
+    }, error = function(e) list(kind = "error", msg = conditionMessage(e)),
+       interrupt = function(e) list(kind = "interrupt", msg = ""))
+    say("END ", i, "\t", out$kind, "\t", gsub("[\r\n\t]+", " ", out$msg))
+  }
+  say("DONE")
+  close(con)
+}
+
+# ---------------------------------------------------------------------------
+# Parent: starts children, restarting after the case that killed one.
+
+run_parent <- function(lib, out_dir) {
+  dir.create(out_dir, showWarnings = FALSE, recursive = TRUE)
+  cases <- build_cases()
+  n <- length(cases)
+  log <- file.path(out_dir, "calls.log")
+  unlink(log)
+  asan <- system2("gcc", "-print-file-name=libasan.so", stdout = TRUE)
+  env <- c(paste0("LD_PRELOAD=", asan), "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:allocator_may_return_null=1:max_allocation_size_mb=16384",
+           "UBSAN_OPTIONS=print_stacktrace=1")
+  if (!file.exists(asan)) env <- character(0)
+  limit <- 120  # seconds per child run without progress counts as a hang
+  problems <- list()
+  first <- 1
+  run <- 0
+  script <- normalizePath(sub("^--file=", "", grep("^--file=", commandArgs(FALSE), value = TRUE)[1]))
+  while (first <= n) {
+    run <- run + 1
+    err <- file.path(out_dir, sprintf("child_%03d.err", run))
+    rc <- system2("timeout", c(limit, file.path(R.home("bin"), "Rscript"), "--vanilla", shQuote(script), "--child",
+                               shQuote(lib), first, shQuote(log)),
+                  env = env, stdout = err, stderr = err)
+    lines <- readLines(log, warn = FALSE)
+    starts <- as.integer(sub("^START ", "", grep("^START ", lines, value = TRUE)))
+    ends <- as.integer(sub("^END ([0-9]+).*", "\\1", grep("^END ", lines, value = TRUE)))
+    if ("DONE" %in% lines[length(lines)]) break
+    last <- if (length(starts)) max(starts) else first
+    if (!last %in% ends) {
+      txt <- readLines(err, warn = FALSE)
+      san <- grep("ERROR: AddressSanitizer|runtime error|SUMMARY", txt, value = TRUE)
+      what <- if (rc == 124) "hang (no end within the time limit)" else
+        paste0("child died (exit ", rc, ")", if (length(san)) paste0(": ", paste(head(san, 3), collapse = " | ")) else "")
+      problems[[length(problems) + 1]] <- list(i = last, what = what, err = err)
+      writeLines(paste0("END ", last, "\tcrash\t", what), con <- file(log, open = "a")); close(con)
+      first <- last + 1
+    } else {
+      first <- last + 1
+    }
+    if (rc == 124 && last %in% ends) problems[[length(problems) + 1]] <- list(i = last + 1, what = "hang", err = err)
+  }
+  lines <- readLines(log, warn = FALSE)
+  ends <- grep("^END ", lines, value = TRUE)
+  fields <- strsplit(sub("^END ", "", ends), "\t")
+  idx <- as.integer(vapply(fields, `[`, "", 1))
+  kind <- vapply(fields, `[`, "", 2)
+  msg <- vapply(fields, function(f) if (length(f) >= 3) f[3] else "", "")
+  # Errors that are not clear messages of the library: unknown exceptions and
+  # the bare errors of the standard library or of Rcpp's index checks.
+  unclear <- kind == "error" & grepl("c\\+\\+ exception|unknown reason|^vector|^map::at|out of range|_M_|basic_string|subscript out of bounds|index out of bounds|std::bad_alloc|bad_array|logic_error",
+                                     msg)
+  report <- file.path(out_dir, "report.txt")
+  con <- file(report, open = "w")
+  say <- function(...) writeLines(paste0(...), con)
+  say("cases: ", n, "; values: ", sum(kind == "value"), "; errors: ", sum(kind == "error"),
+      "; crashes or hangs: ", sum(kind == "crash"), "; unclear errors: ", sum(unclear))
+  for (k in which(kind == "crash" | kind == "interrupt" | unclear)) {
+    cs <- cases[[idx[k]]]
+    say(sprintf("[%s] %s: %s -> %s %s", kind[k], cs$routine, cs$label, kind[k], msg[k]))
+  }
+  say("")
+  say("all outcomes:")
+  for (k in seq_along(idx)) {
+    cs <- cases[[idx[k]]]
+    say(sprintf("%d\t%s\t%s\t%s\t%s", idx[k], cs$routine, cs$label, kind[k], msg[k]))
+  }
+  close(con)
+  cat(readLines(report, n = 1), "\n")
+  bad <- which(kind == "crash" | kind == "interrupt" | unclear)
+  for (k in bad) cat(sprintf("  %s: %s -> %s %s\n", cases[[idx[k]]]$routine, cases[[idx[k]]]$label, kind[k], msg[k]))
+  invisible(length(bad) == 0)
+}
+
+args <- commandArgs(trailingOnly = TRUE)
+if (length(args) >= 1 && args[1] == "--child") {
+  run_child(args[2], as.integer(args[3]), args[4])
+} else {
+  lib <- if (length(args) >= 1) args[1] else "build/sanitize/lib"
+  out_dir <- if (length(args) >= 2) args[2] else "out/fuzz"
+  ok <- run_parent(normalizePath(lib), out_dir)
+  quit(status = if (ok) 0 else 1)
+}
