@@ -97,6 +97,22 @@ void check_levels(const Rcpp::IntegerMatrix& m, const std::vector<std::set<int> 
   }
 }
 
+// The tree text holds a categorical rule's level sets as K/4 + 1 hex digits,
+// room for the codes 0 .. 4 (K/4 + 1) - 1 of a predictor with K levels: a
+// level outside that range would silently drop out of every written tree.
+void check_writable_levels(const std::vector<std::set<int> >& levels) {
+  for (std::size_t j = 0; j < levels.size(); ++j) {
+    const int K = static_cast<int>(levels[j].size());
+    const int room = 4 * (K / 4 + 1);
+    for (int code : levels[j]) {
+      if (code < 0 || code >= room)
+        fail("cat_levels_list: level code " + str(code) + " of categorical predictor " + str(j + 1) +
+             " cannot be written in a tree text; with save_trees the codes of a predictor with " + str(K) +
+             " levels must be 0 to " + str(K - 1));
+    }
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -145,6 +161,7 @@ sampler_frame::sampler_frame(const design_args& d, const structure_args& s, cons
   if (p_cont > 0) parse_cutpoints(cutpoints, p_cont, structure.cutpoints_list);
   if (p_cat > 0) {
     parse_cat_levels(cat_levels, p_cat, structure.cat_levels_list);
+    if (chain.save_trees) check_writable_levels(cat_levels);
     parse_graphs(edges, p_cat, structure.edge_mat_list);
     if (static_cast<int>(cat_levels.size()) < p_cat)
       fail("cat_levels_list must give the levels of every categorical predictor");

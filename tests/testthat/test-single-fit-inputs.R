@@ -97,3 +97,31 @@ test_that("an outcome vector of all 0 or all 1 gives finite fits", {
     if (v == 1) expect_gt(min(fit$fit_train_mean), 0.5) else expect_lt(max(fit$fit_train_mean), 0.5)
   }
 })
+
+test_that("with save_trees, level codes that a tree text cannot hold are refused before any iteration", {
+  # the text holds a predictor's level sets in K/4 + 1 hex digits: codes 5, 10
+  # and 20 of a three-level predictor would drop out of every written rule
+  codes <- matrix(c(5L, 10L, 20L)[Xc[, 1] + 1L], n)
+  msg <- paste("cat_levels_list: level code 5 of categorical predictor 1 cannot be written in a tree text;",
+               "with save_trees the codes of a predictor with 3 levels must be 0 to 2")
+  fits <- list(function(...) qv_single_fit(Y, ...), function(...) qv_single_probit_fit(Yb, ...),
+               function(...) qv_single_logit_fit(Yb, ...))
+  links <- list(c("gaussian", "identity"), c("binomial", "probit"), c("binomial", "logit"))
+  for (k in seq_along(fits)) {
+    f <- fits[[k]]
+    out <- capture.output(expect_error(f(X_cat = codes, cat_levels = list(c(5L, 10L, 20L)), M = 3L,
+                                         save_trees = TRUE, verbose = TRUE, print_every = 1L), msg, fixed = TRUE))
+    expect_identical(out, character(0))
+    expect_error(f(X_cat = -codes, cat_levels = list(-c(5L, 10L, 20L)), M = 3L, save_trees = TRUE),
+                 "level code -20 of categorical predictor 1 cannot be written", fixed = TRUE)
+    # without tree texts such codes serve as they are
+    fit <- f(X_cat = codes, cat_levels = list(c(5L, 10L, 20L)), M = 3L, nd = 2L, burn = 0L)
+    expect_identical(dim(fit$fit_train), c(2L, as.integer(n)))
+    # codes that fit in the text's digits pass, and their trees read back
+    spare <- matrix(c(0L, 2L, 3L)[Xc[, 1] + 1L], n)
+    fit <- f(X_cat = spare, cat_levels = list(c(0L, 2L, 3L)), M = 3L, nd = 2L, burn = 0L, save_trees = TRUE)
+    pred <- .Call(Quorvane:::`_Quorvane_single_predict`, fit$trees, no_cont(), t(spare), 3L, links[[k]][1],
+                  links[[k]][2], FALSE, 100L)
+    expect_equal(pred, fit$fit_train, tolerance = 1e-10)
+  }
+})
