@@ -335,6 +335,9 @@ TEST(GaussianKernel, RoutingErrors) {
                                    "[compute_ss_grow_single]: could not assign observation to left or right child in "
                                    "axis-aligned split!");
     EXPECT_EQ(out, "  i = 2 v = 1  value = nan cutpoint = 0.25\n");
+    // a failed split leaves both maps as they were
+    EXPECT_EQ(ss, one_leaf_map(1, iota(4)));
+    EXPECT_EQ(jp.size(), 1u);
     f.z.assign(4, 1.0);
     f.di_train.z = f.z.data();
     ss = one_leaf_map(1, iota(4));
@@ -343,6 +346,7 @@ TEST(GaussianKernel, RoutingErrors) {
     ss = one_leaf_map(1, iota(4));
     expect_error([&] { compute_ss_grow(ss, nx, rule, f.di_train); },
                  "[compute_ss_grow]: could not assign observation to left or right child in axis-aligned split!");
+    EXPECT_EQ(ss, one_leaf_map(1, iota(4)));
   }
   {
     std::vector<int> codes = {0, 1, 2, 5};
