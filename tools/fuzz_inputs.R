@@ -257,14 +257,31 @@ with_args <- function(base, repl) {
   base
 }
 
+# Two variants of the baselines: "nested" draws split variables through the
+# nesting (nest_v), "plain" does not, so that categorical rules and graph
+# partitions are drawn from the root on.
+plain_baselines <- function(b) {
+  for (r in c("drawTree", fit_names)) {
+    b[[r]]$nest_v <- FALSE
+    if (r != "drawTree") {
+      b[[r]]$M <- 10L
+      b[[r]]$burn <- 5L
+    }
+  }
+  b[c("drawTree", fit_names)]
+}
+
 build_cases <- function() {
   d <- make_data()
-  b <- baselines(d)
   cases <- list()
   add <- function(routine, label, args) {
     if (is.null(args)) return()
-    cases[[length(cases) + 1]] <<- list(routine = routine, label = label, args = args)
+    cases[[length(cases) + 1]] <<- list(routine = routine, label = paste0(prefix, label), args = args)
   }
+  b0 <- baselines(d)
+  for (variant in c("nested", "plain")) {
+  prefix <- if (variant == "nested") "" else "[plain] "
+  b <- if (variant == "nested") b0 else plain_baselines(b0)
   gv <- generic_values()
   pc <- pair_cases(d)
   for (routine in names(b)) {
@@ -364,6 +381,7 @@ build_cases <- function() {
       for (vn in names(dn)) add(routine, vn, with_args(base, dn[[vn]]))
     }
   }
+  }
   cases
 }
 
@@ -425,8 +443,11 @@ run_parent <- function(lib, out_dir) {
       san <- grep("ERROR: AddressSanitizer|runtime error|SUMMARY", txt, value = TRUE)
       what <- if (rc == 124) "hang (no end within the time limit)" else
         paste0("child died (exit ", rc, ")", if (length(san)) paste0(": ", paste(head(san, 3), collapse = " | ")) else "")
+      # The sanitizer's allocator dies on a request far beyond memory where the
+      # normal build's operator new throws std::bad_alloc, which R reports.
+      kind <- if (any(grepl("allocator is out of memory|allocation-size-too-big|requested allocation size", txt))) "oom" else "crash"
       problems[[length(problems) + 1]] <- list(i = last, what = what, err = err)
-      writeLines(paste0("END ", last, "\tcrash\t", what), con <- file(log, open = "a")); close(con)
+      writeLines(paste0("END ", last, "\t", kind, "\t", what), con <- file(log, open = "a")); close(con)
       first <- last + 1
     } else {
       first <- last + 1
@@ -447,8 +468,9 @@ run_parent <- function(lib, out_dir) {
   con <- file(report, open = "w")
   say <- function(...) writeLines(paste0(...), con)
   say("cases: ", n, "; values: ", sum(kind == "value"), "; errors: ", sum(kind == "error"),
-      "; crashes or hangs: ", sum(kind == "crash"), "; unclear errors: ", sum(unclear))
-  for (k in which(kind == "crash" | kind == "interrupt" | unclear)) {
+      "; crashes or hangs: ", sum(kind == "crash"), "; unclear errors: ", sum(unclear),
+      "; allocations beyond memory (bad_alloc in a normal build): ", sum(kind == "oom"))
+  for (k in which(kind == "crash" | kind == "interrupt" | kind == "oom" | unclear)) {
     cs <- cases[[idx[k]]]
     say(sprintf("[%s] %s: %s -> %s %s", kind[k], cs$routine, cs$label, kind[k], msg[k]))
   }

@@ -83,6 +83,7 @@ sampler_cases <- function(d) {
          "Every hi-res value must be mapped to a lo-res value!"),
     list("mapping beyond the lo-res levels", list(nest_list = list(list(c(2L, 3L), c(0L, 0L, 1L, 2L)))),
          "Passed an invalid lo-res value in this mapping!"),
+    list("mu0 not a number", list(mu0 = NaN), "mu0 must be finite"),
     list("nest_v_option outside 0..3", list(nest_v_option = 5L), "nest_v_option must be in \\{0, 1, 2, 3\\}"),
     list("M beyond memory", list(M = .Machine$integer.max), "not enough memory for M = 2147483647 trees")
   )
