@@ -15,6 +15,7 @@
 #include "model/records.h"
 #include "model/rng.h"
 #include "model/tree.h"
+#include "structure/nesting.h"
 #include "structure/structure_inputs.h"
 
 namespace {
@@ -155,6 +156,7 @@ Rcpp::List drawTree(Rcpp::NumericMatrix tX_cont, Rcpp::IntegerMatrix tX_cat, Rcp
     check_level_codes(tX_cat.begin(), n, p_cat, cat_levels);
   }
   parse_nesting(hi_lo_map_vec, nest_in, nest_out, nest_components, p_cont, incl_mat, cat_levels, nest_list);
+  if (nest_c && p_cat > 0) check_nestings_hold(tX_cat.begin(), n, p_cat, hi_lo_map_vec, "[drawTree]: tX_cat");
 
   std::vector<double> theta(p, 1.0 / p);
   std::vector<int> var_count(p, 0);

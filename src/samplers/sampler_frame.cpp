@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "model/console.h"
+#include "structure/nesting.h"
 #include "structure/structure_inputs.h"
 
 // ---------------------------------------------------------------------------
@@ -170,6 +171,10 @@ sampler_frame::sampler_frame(const design_args& d, const structure_args& s, cons
   }
   parse_nesting(hi_lo_map_vec, nest_in, nest_out, nest_components, p_cont, design.incl_mat, cat_levels,
                 structure.nest_list);
+  if (structure.nest_c && p_cat > 0) {
+    check_nestings_hold(design.tX_cat_train.begin(), n_train, p_cat, hi_lo_map_vec, "tX_cat_train");
+    if (n_test > 0) check_nestings_hold(design.tX_cat_test.begin(), n_test, p_cat, hi_lo_map_vec, "tX_cat_test");
+  }
 
   total_iter = chain.burn + (chain.nd - 1) * chain.thin + 1;
 

@@ -1,5 +1,6 @@
 #include "structure/nesting.h"
 
+#include <sstream>
 #include <stdexcept>
 
 // Missing nesting structures (null pointers in the record, e.g. a call without
@@ -179,5 +180,28 @@ void tree::get_rg_nested_cat(std::set<int>& levels, int& v_cat, tree_prior_info&
       levels.swap(both);
     }
     if (ends) return;
+  }
+}
+
+void check_nestings_hold(const int* x_cat, int n, int p_cat, const std::vector<hi_lo_map>& nestings,
+                         const char* name) {
+  for (std::size_t e = 0; e < nestings.size(); ++e) {
+    const hi_lo_map& rec = nestings[e];
+    if (rec.hi < 0 || rec.hi >= p_cat || rec.lo < 0 || rec.lo >= p_cat) continue;
+    // fine level -> the coarse level that holds it
+    std::map<int, int> coarse_of;
+    for (std::map<int, std::set<int> >::const_iterator it = rec.lo_to_hi.begin(); it != rec.lo_to_hi.end(); ++it)
+      for (int h : it->second) coarse_of[h] = it->first;
+    for (int i = 0; i < n; ++i) {
+      const int h = x_cat[static_cast<long>(i) * p_cat + rec.hi];
+      const int l = x_cat[static_cast<long>(i) * p_cat + rec.lo];
+      std::map<int, int>::const_iterator c = coarse_of.find(h);
+      if (c != coarse_of.end() && c->second == l) continue;
+      std::ostringstream msg;
+      msg << name << ": observation " << i + 1 << " has level " << h << " of categorical predictor " << rec.hi + 1
+          << " and level " << l << " of categorical predictor " << rec.lo + 1 << ", which element " << e + 1
+          << " of nest_list does not nest together (nest_c needs data that follow every nesting)";
+      throw std::runtime_error(msg.str());
+    }
   }
 }

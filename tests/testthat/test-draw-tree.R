@@ -259,3 +259,15 @@ test_that("limits are checked before any tree is drawn", {
     expect_identical(.Random.seed, before, info = case$msg)
   }
 })
+
+test_that("with nest_c, observations that break a declared nesting are refused before any tree is drawn", {
+  nest <- list(list(c(0L, 1L), c(0L, 0L, 1L, 1L)))
+  x <- matrix(c(0L, 0L, 1L, 0L, 2L, 1L, 3L, 0L), 2, 4)  # A-level 3 lies in B-level 1, not 0
+  expect_error(draw_tree_prior(tX_cat = x, cat_levels_list = list(0:3, 0:1), nest_list = nest,
+                               incl_mat = matrix(1L, 2, 1), nest_c = TRUE, verbose = TRUE),
+               paste("[drawTree]: tX_cat: observation 4 has level 3 of categorical predictor 1 and level 0 of",
+                     "categorical predictor 2, which element 1 of nest_list does not nest together",
+                     "(nest_c needs data that follow every nesting)"), fixed = TRUE)
+  expect_silent(draw_tree_prior(tX_cat = x, cat_levels_list = list(0:3, 0:1), nest_list = nest,
+                                incl_mat = matrix(1L, 2, 1), nest_c = FALSE, nd = 3L))
+})

@@ -125,3 +125,33 @@ test_that("with save_trees, level codes that a tree text cannot hold are refused
     expect_equal(pred, fit$fit_train, tolerance = 1e-10)
   }
 })
+
+test_that("with nest_c, data that break a declared nesting are refused before any iteration", {
+  # A (6 levels) nested in B (2 levels): A-levels 0-2 in B-level 0, 3-5 in 1.
+  # Such a split on B leaves only the A-levels inside the side's B-levels to a
+  # later A-split, so an observation outside them could not be routed.
+  set.seed(5)
+  A <- sample(0:5, n, TRUE)
+  B <- as.integer(A >= 3)
+  A_test <- c(0:5, 2L)
+  B_test <- as.integer(A_test >= 3)
+  nest <- list(list(c(0L, 1L), c(0L, 0L, 0L, 1L, 1L, 1L)))
+  run <- function(f, A, B, A_test, B_test, nest_c = TRUE)
+    f(X_cat = cbind(A, B), X_cat_test = cbind(A_test, B_test), cat_levels = list(0:5, 0:1), nest = nest,
+      nest_c = nest_c, incl_mat = matrix(1L, 2, 1), M = 5L, nd = 5L, burn = 5L)
+  fits <- list(function(...) qv_single_fit(Y, ...), function(...) qv_single_probit_fit(Yb, ...),
+               function(...) qv_single_poisson_fit(Yb, ...))
+  flip <- function(x, i) { x[i] <- 1L - x[i]; x }
+  for (f in fits) {
+    expect_identical(dim(run(f, A, B, A_test, B_test)$fit_test), c(5L, 7L))
+    expect_error(run(f, A, flip(B, 4), A_test, B_test),
+                 paste0("tX_cat_train: observation 4 has level ", A[4], " of categorical predictor 1 and level ",
+                        1L - B[4], " of categorical predictor 2, which element 1 of nest_list does not nest together ",
+                        "(nest_c needs data that follow every nesting)"), fixed = TRUE)
+    expect_error(run(f, A, B, A_test, flip(B_test, 7)),
+                 paste("tX_cat_test: observation 7 has level 2 of categorical predictor 1 and level 1 of categorical",
+                       "predictor 2, which element 1 of nest_list does not nest together"), fixed = TRUE)
+    # without nest_c the levels at a node follow the splits alone
+    expect_identical(dim(run(f, A, flip(B, 4), A_test, B_test, nest_c = FALSE)$fit_train), c(5L, as.integer(n)))
+  }
+})
