@@ -226,6 +226,9 @@ void sampler_frame::fill_tree_prior(tree_prior_info& tpi, int column, double alp
 
 tree_ensemble::tree_ensemble(sampler_frame& f, int M_, int column, double alpha, double beta, double mu0, double tau)
 try : M(M_), theta(f.p, 1.0 / f.p), u(1.0 / (f.p + 1)), var_count(f.p, 0), trees(M_), ss_train(M_), ss_test(M_) {
+  // the leaf prior N(mu0, tau^2) of every kernel family
+  if (!(tau > 0) || !std::isfinite(tau)) fail("tau must be positive and finite");
+  if (!std::isfinite(mu0)) fail("mu0 must be finite");
   f.fill_tree_prior(tpi, column, alpha, beta, mu0, tau, &theta, &var_count);
 } catch (const std::bad_alloc&) {
   fail("not enough memory for M = " + str(M_) + " trees");

@@ -137,7 +137,8 @@ class sampler_frame {
 
 // One ensemble: its trees with their training and test leaf maps, its
 // splitting probabilities (1/p each), sparsity parameter (1/(p + 1)), split
-// counts and prior record. Not copyable (the record points into it); keep
+// counts and prior record. Refuses a tau that is not positive and finite and
+// a mu0 that is not finite. Not copyable (the record points into it); keep
 // several in a std::vector<std::unique_ptr<tree_ensemble> > or std::deque.
 struct tree_ensemble {
   int M;

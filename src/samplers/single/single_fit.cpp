@@ -23,8 +23,6 @@ Rcpp::List single_fit(Rcpp::NumericVector Y_train, Rcpp::IntegerMatrix incl_mat,
   chain_args chain = {nd, burn, thin, save_samples, save_trees, verbose, print_every};
   sampler_frame fr(design, structure, chain, M);
   check_finite_outcome(Y_train, "Y_train");
-  if (!(tau > 0) || !std::isfinite(tau)) throw std::runtime_error("tau must be positive and finite");
-  if (!std::isfinite(mu0)) throw std::runtime_error("mu0 must be finite");
   if (!(sigma_init > 0) || !std::isfinite(sigma_init)) throw std::runtime_error("sigma_init must be positive and finite");
   if (!(nu >= 0) || !std::isfinite(nu) || !(lambda >= 0) || !std::isfinite(lambda))
     throw std::runtime_error("nu and lambda must be finite and not negative");

@@ -22,8 +22,6 @@ Rcpp::List single_gen_fit(GenModel& model, Rcpp::IntegerVector& Y_train, const d
                           int max_iter) {
   sampler_frame fr(design, structure, chain, M);
   check_no_missing_outcome(Y_train, "Y_train");
-  if (!(prior.tau > 0) || !std::isfinite(prior.tau)) throw std::runtime_error("tau must be positive and finite");
-  if (!std::isfinite(prior.mu0)) throw std::runtime_error("mu0 must be finite");
 
   const int n_train = fr.n_train;
   const int n_test = fr.n_test;

@@ -72,8 +72,6 @@ Rcpp::List single_probit_fit(Rcpp::IntegerVector Y_train, Rcpp::IntegerMatrix in
                               a_u, b_u, nest_v, nest_v_option, nest_c};
   chain_args chain = {nd, burn, thin, save_samples, save_trees, verbose, print_every};
   sampler_frame fr(design, structure, chain, M);
-  if (!(tau > 0) || !std::isfinite(tau)) throw std::runtime_error("tau must be positive and finite");
-  if (!std::isfinite(mu0)) throw std::runtime_error("mu0 must be finite");
 
   const int n_train = fr.n_train;
   double sigma = 1.0;
