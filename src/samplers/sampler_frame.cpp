@@ -2,6 +2,7 @@
 
 #include <R_ext/Utils.h>
 
+#include <algorithm>
 #include <climits>
 #include <new>
 #include <cmath>
@@ -261,6 +262,11 @@ void subtract_tree_fit(tree& t, const leaf_map& ss, double* a) {
     double mu = t.get_ptr(it->first)->mu;
     for (int i : it->second) a[i] -= mu;
   }
+}
+
+void sum_test_fits(tree_ensemble& ens, std::vector<double>& fit) {
+  std::fill(fit.begin(), fit.end(), 0.0);
+  for (int t = 0; t < ens.M; ++t) add_tree_fit(ens.trees[t], ens.ss_test[t], fit.data());
 }
 
 // ---------------------------------------------------------------------------

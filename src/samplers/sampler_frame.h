@@ -169,6 +169,10 @@ struct tree_ensemble {
 void add_tree_fit(tree& t, const leaf_map& ss, double* a);
 void subtract_tree_fit(tree& t, const leaf_map& ss, double* a);
 
+// The ensemble's fit at every test observation, summed tree by tree through
+// the test leaf maps into fit (overwritten; at least n_test values).
+void sum_test_fits(tree_ensemble& ens, std::vector<double>& fit);
+
 // Mean over the kept draws of a fitted value per observation and, when
 // saved, the nd x n matrix of draws.
 struct fit_record {

@@ -3,6 +3,8 @@
 
 #include <Rcpp.h>
 
+#include "samplers/sampler_frame.h"
+
 // Gaussian outcome with a common error variance, one ensemble of M trees.
 Rcpp::List single_fit(Rcpp::NumericVector Y_train, Rcpp::IntegerMatrix incl_mat, Rcpp::NumericMatrix tX_cont_train,
                       Rcpp::IntegerMatrix tX_cat_train, Rcpp::NumericMatrix tX_cont_test,
@@ -12,5 +14,11 @@ Rcpp::List single_fit(Rcpp::NumericVector Y_train, Rcpp::IntegerMatrix incl_mat,
                       bool nest_v, int nest_v_option, bool nest_c, int M, double alpha, double beta, double mu0,
                       double tau, double sigma_init, double nu, double lambda, int nd, int burn, int thin,
                       bool save_samples, bool save_trees, bool verbose, int print_every);
+
+// One pass of update_tree_single over the trees of ens in order, each against
+// the partial residual of the others: its fit is added back into residual
+// before its update and its new fit taken out after. Returns the number of
+// accepted moves. Shared with single_probit_fit (sigma 1).
+int gaussian_tree_pass(tree_ensemble& ens, sampler_frame& fr, std::vector<double>& residual, double& sigma);
 
 #endif

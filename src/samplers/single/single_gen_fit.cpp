@@ -73,8 +73,7 @@ Rcpp::List single_gen_fit(GenModel& model, Rcpp::IntegerVector& Y_train, const d
       rec.keep(d, ens, fr);
       for (int i = 0; i < n_train; ++i) train.add(d, i, model.inv_link(eta[i]));
       if (n_test > 0) {
-        std::fill(test_fit.begin(), test_fit.end(), 0.0);
-        for (int t = 0; t < M; ++t) add_tree_fit(ens.trees[t], ens.ss_test[t], test_fit.data());
+        sum_test_fits(ens, test_fit);
         for (int i = 0; i < n_test; ++i) test.add(d, i, model.inv_link(test_fit[i]));
       }
     }

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "kernels/gaussian.h"
+#include "samplers/single/single_fit.h"
 #include "model/console.h"
 #include "model/splitting.h"
 #include "samplers/sampler_frame.h"
@@ -91,15 +92,7 @@ Rcpp::List single_probit_fit(Rcpp::IntegerVector Y_train, Rcpp::IntegerMatrix in
     fr.begin_iteration(iter);
     probit_latent_step(y, latent, residual, fr.gen);
 
-    int accepted = 0;
-    for (int t = 0; t < M; ++t) {
-      add_tree_fit(ens.trees[t], ens.ss_train[t], residual.data());
-      int accept = 0;
-      update_tree_single(ens.trees[t], ens.ss_train[t], ens.ss_test[t], accept, sigma, fr.di_train, fr.di_test,
-                         ens.tpi, fr.gen);
-      accepted += accept;
-      subtract_tree_fit(ens.trees[t], ens.ss_train[t], residual.data());
-    }
+    int accepted = gaussian_tree_pass(ens, fr, residual, sigma);
 
     if (structure.sparse) update_theta_u(ens.theta, ens.u, ens.var_count, fr.p, structure.a_u, structure.b_u, fr.gen);
     rec.total_accept[iter] = accepted;
@@ -109,8 +102,7 @@ Rcpp::List single_probit_fit(Rcpp::IntegerVector Y_train, Rcpp::IntegerMatrix in
       rec.keep(d, ens, fr);
       for (int i = 0; i < n_train; ++i) train.add(d, i, Rf_pnorm5(latent[i] - residual[i], 0.0, 1.0, 1, 0));
       if (fr.n_test > 0) {
-        std::fill(test_fit.begin(), test_fit.end(), 0.0);
-        for (int t = 0; t < M; ++t) add_tree_fit(ens.trees[t], ens.ss_test[t], test_fit.data());
+        sum_test_fits(ens, test_fit);
         for (int i = 0; i < fr.n_test; ++i) test.add(d, i, Rf_pnorm5(test_fit[i], 0.0, 1.0, 1, 0));
       }
     }
