@@ -4,55 +4,25 @@
 #include <limits>
 
 #include "harness.h"
+#include "one_predictor.h"
 #include "rules.h"
 #include "kernels/gaussian.h"
 #include "kernels/move_terms.h"
 
 namespace {
 
-// One continuous predictor (optionally a categorical one as well) and a
-// residual; the prior record points at containers owned here.
-struct kernel_fixture {
-  std::vector<double> x;
+// The one-predictor records plus a residual that jumps at x = 0, and room
+// for a categorical predictor and modifiers where a test adds them.
+struct kernel_fixture : one_predictor_records {
   std::vector<int> x_cat;
   std::vector<double> rp;
   std::vector<double> z;
-  std::vector<double> x_test;
-  std::vector<std::set<double> > cutpoints;
   std::vector<std::set<int> > cat_levels;
   std::vector<std::vector<edge> > edges;
-  std::vector<double> theta;
-  std::vector<int> var_count;
-  data_info di_train, di_test;
-  tree_prior_info tpi;
 
-  explicit kernel_fixture(int n, int n_test = 0) {
-    for (int i = 0; i < n; ++i) {
-      x.push_back(-1.0 + (2.0 * i + 1.0) / n);
-      rp.push_back(x.back() < 0 ? -2.0 : 2.0);
-    }
-    for (int i = 0; i < n_test; ++i) x_test.push_back(-1.0 + (2.0 * i + 1.0) / n_test);
-    cutpoints.assign(1, std::set<double>());
-    theta.assign(1, 1.0);
-    var_count.assign(1, 0);
-    di_train.n = n;
-    di_train.R = 1;
-    di_train.p_cont = 1;
-    di_train.p = 1;
-    di_train.x_cont = x.data();
+  explicit kernel_fixture(int n, int n_test = 0) : one_predictor_records(n, n_test) {
+    for (int i = 0; i < n; ++i) rp.push_back(x[i] < 0 ? -2.0 : 2.0);
     di_train.rp = rp.data();
-    if (n_test > 0) {
-      di_test.n = n_test;
-      di_test.R = 1;
-      di_test.p_cont = 1;
-      di_test.p = 1;
-      di_test.x_cont = x_test.data();
-    }
-    tpi.cutpoints = &cutpoints;
-    tpi.theta = &theta;
-    tpi.var_count = &var_count;
-    tpi.nest_v = false;
-    tpi.nest_c = false;
   }
 };
 
@@ -69,21 +39,6 @@ std::vector<int> iota(int n) {
 }
 
 double p_split(const tree_prior_info& tpi, int d) { return tpi.alpha / std::pow(1.0 + d, tpi.beta); }
-
-// The leaf map's keys are the tree's leaves and every observation appears once.
-void expect_in_step(tree& t, leaf_map& ss, int n) {
-  std::vector<tree::tree_p> bots;
-  t.get_bots(bots);
-  std::set<int> leaves, keys;
-  for (tree::tree_p b : bots) leaves.insert(b->get_nid());
-  std::vector<int> seen(n, 0);
-  for (leaf_map::iterator it = ss.begin(); it != ss.end(); ++it) {
-    keys.insert(it->first);
-    for (int i : it->second) ++seen[i];
-  }
-  EXPECT_EQ(keys, leaves);
-  for (int i = 0; i < n; ++i) EXPECT_EQ(seen[i], 1) << "observation " << i;
-}
 
 }  // namespace
 
@@ -423,8 +378,8 @@ TEST(GaussianKernel, MapsStayInStepOverManyUpdates) {
     accepted += accept;
     if (t.get_treesize() > before) ++grown;
     EXPECT_EQ(accept == 1, t.get_treesize() != before);
-    expect_in_step(t, ss, 40);
-    expect_in_step(t, st, 17);
+    expect_leaf_map_in_step(t, ss, 40);
+    expect_leaf_map_in_step(t, st, 17);
     EXPECT_EQ(f.var_count[0], t.get_treesize() / 2);
     // every training observation sits in the leaf its predictor routes it to
     for (leaf_map::iterator it = ss.begin(); it != ss.end(); ++it)

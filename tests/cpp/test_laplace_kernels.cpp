@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "harness.h"
+#include "one_predictor.h"
 #include "rules.h"
 #include "kernels/gaussian.h"
 #include "kernels/laplace.h"
@@ -11,52 +12,26 @@
 
 namespace {
 
-// One continuous predictor on (-1, 1), a 0/1 outcome that is mostly 1 for
-// x > 0 (or, without signal, 1 for every third observation), the link-scale fit eta of the other trees and rp = y - inv_link(eta).
-struct gen_fixture {
+// The one-predictor records with a 0/1 outcome that is mostly 1 for x > 0
+// (or, without signal, 1 for every third observation), the link-scale fit eta
+// of the other trees and rp = y - inv_link(eta).
+struct gen_fixture : one_predictor_records {
   Logit model;
-  std::vector<double> x, y, eta, rp, z, x_test;
-  std::vector<std::set<double> > cutpoints;
-  std::vector<double> theta;
-  std::vector<int> var_count;
-  data_info di_train, di_test;
-  tree_prior_info tpi;
+  std::vector<double> y, eta, rp, z;
 
-  explicit gen_fixture(int n, int n_test = 0, bool signal = true) {
+  explicit gen_fixture(int n, int n_test = 0, bool signal = true) : one_predictor_records(n, n_test) {
     for (int i = 0; i < n; ++i) {
-      x.push_back(-1.0 + (2.0 * i + 1.0) / n);
       if (signal)
-        y.push_back((x.back() > 0) != (i % 7 == 3) ? 1.0 : 0.0);
+        y.push_back((x[i] > 0) != (i % 7 == 3) ? 1.0 : 0.0);
       else
         y.push_back(i % 3 == 0 ? 1.0 : 0.0);
       eta.push_back(0.1 * std::sin(3.0 * i));
       rp.push_back(y.back() - model.inv_link(eta.back()));
       z.push_back(1.0);
     }
-    for (int i = 0; i < n_test; ++i) x_test.push_back(-1.0 + (2.0 * i + 1.0) / n_test);
-    cutpoints.assign(1, std::set<double>());
-    theta.assign(1, 1.0);
-    var_count.assign(1, 0);
-    di_train.n = n;
-    di_train.R = 1;
-    di_train.p_cont = 1;
-    di_train.p = 1;
-    di_train.x_cont = x.data();
     di_train.rp = rp.data();
     di_train.eta = eta.data();
     di_train.z = z.data();
-    if (n_test > 0) {
-      di_test.n = n_test;
-      di_test.R = 1;
-      di_test.p_cont = 1;
-      di_test.p = 1;
-      di_test.x_cont = x_test.data();
-    }
-    tpi.cutpoints = &cutpoints;
-    tpi.theta = &theta;
-    tpi.var_count = &var_count;
-    tpi.nest_v = false;
-    tpi.nest_c = false;
     tpi.tau = 0.8;
   }
   leaf_map all_in_root() {
@@ -78,19 +53,13 @@ laplace_approx approx(GenModel& m, double start, int nid, leaf_map& ss, data_inf
 }
 
 void expect_in_step(tree& t, leaf_map& ss, laplace_map& lm, int n) {
+  expect_leaf_map_in_step(t, ss, n);
   std::vector<tree::tree_p> bots;
   t.get_bots(bots);
-  std::set<int> leaves, keys, lkeys;
+  std::set<int> leaves, lkeys;
   for (tree::tree_p b : bots) leaves.insert(b->get_nid());
-  std::vector<int> seen(n, 0);
-  for (auto& e : ss) {
-    keys.insert(e.first);
-    for (int i : e.second) ++seen[i];
-  }
   for (auto& e : lm) lkeys.insert(e.first);
-  EXPECT_EQ(keys, leaves);
   EXPECT_EQ(lkeys, leaves);
-  for (int i = 0; i < n; ++i) EXPECT_EQ(seen[i], 1) << "observation " << i;
 }
 
 }  // namespace
