@@ -1,6 +1,7 @@
 #include "kernels/gen_model.h"
 
 #include <cmath>
+#include <limits>
 
 #include "model/console.h"
 
@@ -8,11 +9,197 @@ namespace {
 
 const double LOG_SQRT_2PI = 0.9189385332046727;
 const int MULTI_MAX_ITER = 500;
+// Steps of the safeguarded search that takes over from a Newton loop that
+// did not settle, and halvings of one of its steps.
+const int SAFE_MAX_ITER = 200;
+const int SAFE_MAX_HALVINGS = 80;
 
 // The observations of a leaf; null when the leaf map does not hold nid.
 const std::vector<int>* leaf_obs(leaf_map& ss_train, const int& nid) {
   leaf_map::const_iterator it = ss_train.find(nid);
   return it == ss_train.end() ? 0 : &it->second;
+}
+
+// Per-observation terms of one leaf at leaf value mu. Single form: the tree
+// adds mu to every observation's fit.
+struct single_terms {
+  GenModel& m;
+  const std::vector<int>* obs;
+  const data_info& di;
+  // g = sum of the scores, S = sum of the curvatures (score before jacobian)
+  void grad_curv(double mu, double& g, double& S) const {
+    g = 0.0;
+    S = 0.0;
+    if (!obs) return;
+    for (int i : *obs) {
+      g += m.score(di.rp[i], di.eta[i], mu);
+      S += m.jacobian(di.rp[i], di.eta[i], mu);
+    }
+  }
+  double log_lik(double mu) const {
+    double L = 0.0;
+    if (obs)
+      for (int i : *obs) L += m.log_lik(di.rp[i], di.eta[i], mu);
+    return L;
+  }
+};
+
+// Multi form: the tree adds mu * z_{r,i} to observation i's fit.
+struct multi_terms {
+  GenModel& m;
+  const std::vector<int>* obs;
+  const data_info& di;
+  int r;
+  double z(int i) const { return di.z[static_cast<long>(i) * di.R + r]; }
+  void grad_curv(double mu, double& g, double& S) const {
+    g = 0.0;
+    S = 0.0;
+    if (!obs) return;
+    for (int i : *obs) {
+      double zi = z(i);
+      g += zi * m.score(di.rp[i], di.eta[i], mu * zi);
+      S += zi * zi * m.jacobian(di.rp[i], di.eta[i], mu * zi);
+    }
+  }
+  double log_lik(double mu) const {
+    double L = 0.0;
+    if (obs)
+      for (int i : *obs) L += m.log_lik(di.rp[i], di.eta[i], z(i) * mu);
+    return L;
+  }
+};
+
+enum search_end {
+  SETTLED,         // the stopping test held within the cap
+  SETTLED_AT_CAP,  // the stopping test held at the last step the cap allows
+  FAILED           // neither the Newton loop nor the safeguarded search settled
+};
+
+bool finite(double x) { return std::isfinite(x); }
+
+// Objective whose gradient the search follows: the leaf's log-likelihood
+// plus the log of a N(0, tau^2) prior (up to a constant).
+template <class Terms>
+double objective(const Terms& terms, double mu, double tau2) {
+  return terms.log_lik(mu) - 0.5 * mu * mu / tau2;
+}
+
+// Safeguarded Newton search from x, for the concave objective above (its
+// gradient falls as the leaf value grows). It keeps a bracket of the mode: lo,
+// a point whose gradient is positive, and hi, one whose gradient is negative
+// (infinite while unknown). A Newton step that leaves the bracket, or that
+// does not at least halve the step before it, is replaced by the bracket's
+// midpoint; then the step is halved while the objective does not increase.
+// Stops one Newton step after |g| <= sqrt(H) / 10, as the plain loop does;
+// mu is left at the last point reached.
+template <class Terms>
+bool safeguarded_search(const Terms& terms, double x, double lo, double hi, double& mu, double tau2) {
+  const double prec0 = 1.0 / tau2;
+  double obj_x = objective(terms, x, tau2);
+  if (!finite(obj_x)) obj_x = -std::numeric_limits<double>::infinity();
+  double last_step = std::numeric_limits<double>::infinity();
+  mu = x;
+  for (int k = 0; k < SAFE_MAX_ITER; ++k) {
+    double g, S;
+    terms.grad_curv(x, g, S);
+    g -= x / tau2;
+    double H = prec0 + S;
+    double step = g / H;
+    if (!finite(g) || !finite(H) || !finite(step)) return false;
+    if (std::fabs(g) <= std::sqrt(H) / 10.0) {
+      mu = x + step;
+      return true;
+    }
+    if (g > 0.0 && x > lo) lo = x;
+    if (g < 0.0 && x < hi) hi = x;
+    double trial = x + step;
+    bool inside = trial > lo && trial < hi;
+    if ((!inside || 2.0 * std::fabs(step) > std::fabs(last_step)) && finite(lo) && finite(hi)) {
+      trial = 0.5 * (lo + hi);
+      step = trial - x;
+    }
+    double obj_t = objective(terms, trial, tau2);
+    int h = 0;
+    while (!(finite(obj_t) && obj_t > obj_x)) {
+      if (++h > SAFE_MAX_HALVINGS) return false;
+      step *= 0.5;
+      trial = x + step;
+      obj_t = objective(terms, trial, tau2);
+    }
+    last_step = step;
+    x = trial;
+    obj_x = obj_t;
+    mu = x;
+  }
+  return false;
+}
+
+// The point with the highest finite objective among the candidates (false
+// when there is none).
+template <class Terms>
+bool best_of(const Terms& terms, const double* cand, int n, double tau2, double& best) {
+  bool found = false;
+  double best_obj = 0.0;
+  for (int j = 0; j < n; ++j) {
+    if (!finite(cand[j])) continue;
+    double obj = objective(terms, cand[j], tau2);
+    if (finite(obj) && (!found || obj > best_obj)) {
+      found = true;
+      best = cand[j];
+      best_obj = obj;
+    }
+  }
+  return found;
+}
+
+// Newton search for the mode of a leaf value's posterior from mu, at most K
+// steps (K >= 1). The plain loop stops one step after the gradient of the
+// point it stepped from meets |g| <= sqrt(H) / 10. When it uses up its K
+// steps without that, or meets a gradient or step that is not a finite
+// number, the search goes on with safeguarded steps from the best point it
+// has seen: the one with the highest log posterior among the start, the
+// iterate closest to a stationary point (smallest |g| / sqrt(H)) and the last
+// iterate, keeping the bracket of the mode that the loop's gradients give.
+// mu holds the result.
+template <class Terms>
+search_end newton_search(const Terms& terms, double& mu, double tau, int K) {
+  const double tau2 = tau * tau;
+  const double prec0 = 1.0 / tau2;
+  const double start = mu;
+  double g = 1.0, H = 1.0;
+  int k = 0;
+  bool have_closest = false;
+  double closest = mu, closest_dec = 0.0;
+  bool settled = false;
+  double lo = -std::numeric_limits<double>::infinity(), hi = std::numeric_limits<double>::infinity();
+  while (true) {
+    if (!(std::fabs(g) > std::sqrt(H) / 10.0)) {
+      settled = true;
+      break;
+    }
+    if (k >= K) break;
+    double S;
+    terms.grad_curv(mu, g, S);
+    ++k;
+    g -= mu / tau2;
+    H = prec0 + S;
+    double step = g / H;
+    if (!finite(g) || !finite(H) || !finite(step)) break;
+    if (g > 0.0 && mu > lo) lo = mu;
+    if (g < 0.0 && mu < hi) hi = mu;
+    double dec = std::fabs(g) / std::sqrt(H);
+    if (!have_closest || dec < closest_dec) {
+      have_closest = true;
+      closest = mu;
+      closest_dec = dec;
+    }
+    mu += step;
+  }
+  if (settled) return k >= K ? SETTLED_AT_CAP : SETTLED;
+  const double cand[3] = {start, have_closest ? closest : start, mu};
+  double from = start;
+  if (!best_of(terms, cand, 3, tau2, from)) return FAILED;
+  return safeguarded_search(terms, from, lo, hi, mu, tau2) ? SETTLED : FAILED;
 }
 
 }  // namespace
@@ -27,61 +214,19 @@ double log_normal_density(double x, double m, double s) {
 double GenModel::proposal_mu_single(double& mu, const int& nid, leaf_map& ss_train, data_info& di,
                                     tree_prior_info& tpi) {
   const int K = tpi.max_iter;
-  const double tau2 = tpi.tau * tpi.tau;
-  const double prec0 = 1.0 / tau2;
-  const std::vector<int>* obs = leaf_obs(ss_train, nid);
-  double g = 1.0, H = 1.0;
-  int k = 0;
-  while (std::fabs(g) > std::sqrt(H) / 10.0) {
-    if (k >= K) {
-      tpi.laplace_fail = true;
-      return mu;
-    }
-    g = 0.0;
-    double S = 0.0;
-    if (obs) {
-      for (int i : *obs) {
-        g += score(di.rp[i], di.eta[i], mu);
-        S += jacobian(di.rp[i], di.eta[i], mu);
-      }
-    }
-    ++k;
-    g -= mu / tau2;
-    H = prec0 + S;
-    mu += g / H;
+  if (K <= 0) {  // no step at all
+    tpi.laplace_fail = true;
+    return mu;
   }
-  if (k >= K) tpi.laplace_fail = true;
+  single_terms terms = {*this, leaf_obs(ss_train, nid), di};
+  if (newton_search(terms, mu, tpi.tau, K) != SETTLED) tpi.laplace_fail = true;
   return mu;
 }
 
 double GenModel::proposal_mu_multi(double& mu, const int& nid, leaf_map& ss_train, int& r, data_info& di,
                                    tree_prior_info& tpi) {
-  const double tau2 = tpi.tau * tpi.tau;
-  const double prec0 = 1.0 / tau2;
-  const std::vector<int>* obs = leaf_obs(ss_train, nid);
-  double g = 1.0, H = 1.0;
-  int k = 0;
-  bool capped = false;
-  while (std::fabs(g) > std::sqrt(H) / 10.0) {
-    if (k >= MULTI_MAX_ITER) {
-      capped = true;
-      break;
-    }
-    g = 0.0;
-    double S = 0.0;
-    if (obs) {
-      for (int i : *obs) {
-        double z = di.z[static_cast<long>(i) * di.R + r];
-        g += z * score(di.rp[i], di.eta[i], mu * z);
-        S += z * z * jacobian(di.rp[i], di.eta[i], mu * z);
-      }
-    }
-    ++k;
-    g -= mu / tau2;
-    H = prec0 + S;
-    mu += g / H;
-  }
-  if (capped || k >= MULTI_MAX_ITER)
+  multi_terms terms = {*this, leaf_obs(ss_train, nid), di, r};
+  if (newton_search(terms, mu, tpi.tau, MULTI_MAX_ITER) != SETTLED)
     console_line() << "[compute_m]: WARNING! Laplace approximation did not converge after " << MULTI_MAX_ITER
                    << " iterations!";
   return mu;
@@ -115,24 +260,14 @@ double GenModel::proposal_var_multi(double mu, const int& nid, leaf_map& ss_trai
 
 double GenModel::compute_node_lik_single(const double& mu, const int& nid, leaf_map& ss_train, data_info& di,
                                          tree_prior_info& tpi) {
-  double L = 0.0;
-  const std::vector<int>* obs = leaf_obs(ss_train, nid);
-  if (obs)
-    for (int i : *obs) L += log_lik(di.rp[i], di.eta[i], mu);
-  return L + log_normal_density(mu, tpi.mu0, tpi.tau);
+  single_terms terms = {*this, leaf_obs(ss_train, nid), di};
+  return terms.log_lik(mu) + log_normal_density(mu, tpi.mu0, tpi.tau);
 }
 
 double GenModel::compute_node_lik_multi(const double& mu, const int& nid, leaf_map& ss_train, int& r,
                                         data_info& di, tree_prior_info& tpi) {
-  double L = 0.0;
-  const std::vector<int>* obs = leaf_obs(ss_train, nid);
-  if (obs) {
-    for (int i : *obs) {
-      double z = di.z[static_cast<long>(i) * di.R + r];
-      L += log_lik(di.rp[i], di.eta[i], z * mu);
-    }
-  }
-  return L + log_normal_density(mu, tpi.mu0, tpi.tau);
+  multi_terms terms = {*this, leaf_obs(ss_train, nid), di, r};
+  return terms.log_lik(mu) + log_normal_density(mu, tpi.mu0, tpi.tau);
 }
 
 // ------------------------------------------------------------------ Logit

@@ -21,9 +21,14 @@ public:
   virtual ~GenModel() {}
 
   // Newton search for the mode of a leaf value's posterior, starting from mu;
-  // mu holds the last iterate on return. The single form caps the search at
-  // tpi.max_iter steps and records reaching the cap in tpi.laplace_fail; the
-  // multi form caps it at 500 steps and prints a warning line instead.
+  // mu holds the result on return. The plain Newton loop takes at most
+  // tpi.max_iter steps (single form) or 500 (multi form); when it does not
+  // settle within them, or meets a gradient or step that is not a finite
+  // number, a safeguarded search (steps halved until the log posterior
+  // increases) goes on from the best point seen. The single form records a
+  // search that did not settle in tpi.laplace_fail (as it does one that
+  // settled at its very last allowed step, or max_iter <= 0); the multi form
+  // prints a warning line instead.
   double proposal_mu_single(double& mu, const int& nid, leaf_map& ss_train, data_info& di, tree_prior_info& tpi);
   double proposal_mu_multi(double& mu, const int& nid, leaf_map& ss_train, int& r, data_info& di,
                            tree_prior_info& tpi);
