@@ -20,51 +20,23 @@ const std::vector<int>* leaf_obs(leaf_map& ss_train, const int& nid) {
   return it == ss_train.end() ? 0 : &it->second;
 }
 
-// Per-observation terms of one leaf at leaf value mu. Single form: the tree
-// adds mu to every observation's fit.
-struct single_terms {
+// The leaf of a search: its observations, read through the model's leaf
+// sums. z is null in the single form.
+struct leaf_terms {
   GenModel& m;
   const std::vector<int>* obs;
   const data_info& di;
-  // g = sum of the scores, S = sum of the curvatures (score before jacobian)
-  void grad_curv(double mu, double& g, double& S) const {
-    g = 0.0;
-    S = 0.0;
-    if (!obs) return;
-    for (int i : *obs) {
-      g += m.score(di.rp[i], di.eta[i], mu);
-      S += m.jacobian(di.rp[i], di.eta[i], mu);
-    }
-  }
-  double log_lik(double mu) const {
-    double L = 0.0;
-    if (obs)
-      for (int i : *obs) L += m.log_lik(di.rp[i], di.eta[i], mu);
-    return L;
-  }
-};
-
-// Multi form: the tree adds mu * z_{r,i} to observation i's fit.
-struct multi_terms {
-  GenModel& m;
-  const std::vector<int>* obs;
-  const data_info& di;
+  const double* z;
   int r;
-  double z(int i) const { return di.z[static_cast<long>(i) * di.R + r]; }
+  // g = sum of the scores, S = sum of the curvatures
   void grad_curv(double mu, double& g, double& S) const {
     g = 0.0;
     S = 0.0;
-    if (!obs) return;
-    for (int i : *obs) {
-      double zi = z(i);
-      g += zi * m.score(di.rp[i], di.eta[i], mu * zi);
-      S += zi * zi * m.jacobian(di.rp[i], di.eta[i], mu * zi);
-    }
+    if (obs) m.leaf_score_curvature(*obs, di, z, di.R, r, mu, g, S);
   }
   double log_lik(double mu) const {
     double L = 0.0;
-    if (obs)
-      for (int i : *obs) L += m.log_lik(di.rp[i], di.eta[i], z(i) * mu);
+    if (obs) m.leaf_log_lik(*obs, di, z, di.R, r, mu, L);
     return L;
   }
 };
@@ -218,14 +190,14 @@ double GenModel::proposal_mu_single(double& mu, const int& nid, leaf_map& ss_tra
     tpi.laplace_fail = true;
     return mu;
   }
-  single_terms terms = {*this, leaf_obs(ss_train, nid), di};
+  leaf_terms terms = {*this, leaf_obs(ss_train, nid), di, 0, 0};
   if (newton_search(terms, mu, tpi.tau, K) != SETTLED) tpi.laplace_fail = true;
   return mu;
 }
 
 double GenModel::proposal_mu_multi(double& mu, const int& nid, leaf_map& ss_train, int& r, data_info& di,
                                    tree_prior_info& tpi) {
-  multi_terms terms = {*this, leaf_obs(ss_train, nid), di, r};
+  leaf_terms terms = {*this, leaf_obs(ss_train, nid), di, di.z, r};
   if (newton_search(terms, mu, tpi.tau, MULTI_MAX_ITER) != SETTLED)
     console_line() << "[compute_m]: WARNING! Laplace approximation did not converge after " << MULTI_MAX_ITER
                    << " iterations!";
@@ -236,23 +208,17 @@ double GenModel::proposal_mu_multi(double& mu, const int& nid, leaf_map& ss_trai
 
 double GenModel::proposal_var_single(double mu, const int& nid, leaf_map& ss_train, data_info& di,
                                      tree_prior_info& tpi) {
-  double H = 1.0 / (tpi.tau * tpi.tau);
+  double g = 0.0, H = 1.0 / (tpi.tau * tpi.tau);
   const std::vector<int>* obs = leaf_obs(ss_train, nid);
-  if (obs)
-    for (int i : *obs) H += jacobian(di.rp[i], di.eta[i], mu);
+  if (obs) leaf_score_curvature(*obs, di, 0, di.R, 0, mu, g, H);
   return 1.0 / std::sqrt(H);
 }
 
 double GenModel::proposal_var_multi(double mu, const int& nid, leaf_map& ss_train, int& r, data_info& di,
                                     tree_prior_info& tpi) {
-  double H = 1.0 / (tpi.tau * tpi.tau);
+  double g = 0.0, H = 1.0 / (tpi.tau * tpi.tau);
   const std::vector<int>* obs = leaf_obs(ss_train, nid);
-  if (obs) {
-    for (int i : *obs) {
-      double z = di.z[static_cast<long>(i) * di.R + r];
-      H += z * z * jacobian(di.rp[i], di.eta[i], mu * z);
-    }
-  }
+  if (obs) leaf_score_curvature(*obs, di, di.z, di.R, r, mu, g, H);
   return 1.0 / std::sqrt(H);
 }
 
@@ -260,73 +226,153 @@ double GenModel::proposal_var_multi(double mu, const int& nid, leaf_map& ss_trai
 
 double GenModel::compute_node_lik_single(const double& mu, const int& nid, leaf_map& ss_train, data_info& di,
                                          tree_prior_info& tpi) {
-  single_terms terms = {*this, leaf_obs(ss_train, nid), di};
+  leaf_terms terms = {*this, leaf_obs(ss_train, nid), di, 0, 0};
   return terms.log_lik(mu) + log_normal_density(mu, tpi.mu0, tpi.tau);
 }
 
 double GenModel::compute_node_lik_multi(const double& mu, const int& nid, leaf_map& ss_train, int& r,
                                         data_info& di, tree_prior_info& tpi) {
-  multi_terms terms = {*this, leaf_obs(ss_train, nid), di, r};
+  leaf_terms terms = {*this, leaf_obs(ss_train, nid), di, di.z, r};
   return terms.log_lik(mu) + log_normal_density(mu, tpi.mu0, tpi.tau);
 }
 
-// ------------------------------------------------------------------ Logit
+// ------------------------------------------------------------------ families
+//
+// Each family's per-observation formulas live once, in a struct of inline
+// functions of (y, b, c): y the outcome (the mean model's residual for Sigma),
+// b the fit without the tree, c the tree's contribution. The virtual
+// per-observation operations and the leaf sums both use them.
 
-double Logit::link(double x) { return std::log(x) - std::log(1.0 - x); }
+namespace {
 
-double Logit::inv_link(double x) { return 1.0 / (1.0 + std::exp(-x)); }
-
-double Logit::log_lik(double a, double b, double c) {
-  double y = a + inv_link(b);
-  double p = inv_link(b + c);
-  return y * std::log(p) + (1.0 - y) * std::log(1.0 - p);
+// y of observation i: rp[i] + inv_link(eta[i]), the link evaluated only when
+// the sampler keeps no inverse-link array.
+template <class F>
+inline double outcome_of(const data_info& di, int i) {
+  if (!F::outcome_from_link) return di.rp[i];
+  return di.rp[i] + (di.inv_eta ? di.inv_eta[i] : F::inv(di.eta[i]));
 }
 
-double Logit::score(double a, double b, double c) {
-  double y = a + inv_link(b);
-  return y - inv_link(b + c);
+template <class F>
+void leaf_sums_score(const std::vector<int>& obs, const data_info& di, const double* z, int R, int r, double mu,
+                     double& g, double& S) {
+  const double* eta = di.eta;
+  if (!z) {
+    for (int i : obs) {
+      double s, h;
+      F::score_curv(outcome_of<F>(di, i), eta[i], mu, s, h);
+      g += s;
+      S += h;
+    }
+    return;
+  }
+  for (int i : obs) {
+    double zi = z[static_cast<long>(i) * R + r];
+    double s, h;
+    F::score_curv(outcome_of<F>(di, i), eta[i], mu * zi, s, h);
+    g += zi * s;
+    S += zi * zi * h;
+  }
 }
 
-double Logit::jacobian(double, double b, double c) {
-  double p = inv_link(b + c);
-  return p * (1.0 - p);
+template <class F>
+void leaf_sums_log_lik(const std::vector<int>& obs, const data_info& di, const double* z, int R, int r, double mu,
+                       double& L) {
+  const double* eta = di.eta;
+  if (!z) {
+    for (int i : obs) L += F::log_lik(outcome_of<F>(di, i), eta[i], mu);
+    return;
+  }
+  for (int i : obs) L += F::log_lik(outcome_of<F>(di, i), eta[i], z[static_cast<long>(i) * R + r] * mu);
 }
 
-// ------------------------------------------------------------------ Poisson
-
-double Poisson::link(double x) { return std::log(x); }
-
-double Poisson::inv_link(double x) { return std::exp(x); }
+struct logit_formulas {
+  static const bool outcome_from_link = true;
+  static double inv(double x) { return 1.0 / (1.0 + std::exp(-x)); }
+  static void score_curv(double y, double b, double c, double& s, double& h) {
+    double p = inv(b + c);
+    s = y - p;
+    h = p * (1.0 - p);
+  }
+  static double log_lik(double y, double b, double c) {
+    double p = inv(b + c);
+    return y * std::log(p) + (1.0 - y) * std::log(1.0 - p);
+  }
+};
 
 // log(y!) as lgamma(y + 1): finite for every count, where the gamma function
 // itself overflows from y = 171 on.
-double Poisson::log_lik(double a, double b, double c) {
-  double y = a + inv_link(b);
-  double lam = inv_link(b + c);
-  return y * std::log(lam) - lam - std::lgamma(y + 1.0);
+struct poisson_formulas {
+  static const bool outcome_from_link = true;
+  static double inv(double x) { return std::exp(x); }
+  static void score_curv(double y, double b, double c, double& s, double& h) {
+    double lam = inv(b + c);
+    s = y - lam;
+    h = lam;
+  }
+  static double log_lik(double y, double b, double c) {
+    double lam = inv(b + c);
+    return y * std::log(lam) - lam - std::lgamma(y + 1.0);
+  }
+};
+
+// y is the mean model's residual; the curvature is the expected information.
+struct sigma_formulas {
+  static const bool outcome_from_link = false;
+  static double inv(double x) { return std::exp(x); }
+  static void score_curv(double a, double b, double c, double& s, double& h) {
+    double s2 = inv(b + c);
+    s = 0.5 * (a * a / s2 - 1.0);
+    h = 0.5;
+  }
+  static double log_lik(double a, double b, double c) {
+    double s2 = inv(b + c);
+    return -LOG_SQRT_2PI - 0.5 * std::log(s2) - 0.5 * a * a / s2;
+  }
+};
+
+template <class F>
+double score_of(double y, double b, double c) {
+  double s, h;
+  F::score_curv(y, b, c, s, h);
+  return s;
 }
 
-double Poisson::score(double a, double b, double c) {
-  double y = a + inv_link(b);
-  return y - inv_link(b + c);
+template <class F>
+double curvature_of(double y, double b, double c) {
+  double s, h;
+  F::score_curv(y, b, c, s, h);
+  return h;
 }
 
-double Poisson::jacobian(double, double b, double c) { return inv_link(b + c); }
+}  // namespace
 
-// ------------------------------------------------------------------ Sigma
+#define QV_GEN_FAMILY(Class, F)                                                                                   \
+  double Class::inv_link(double x) { return F::inv(x); }                                                          \
+  double Class::log_lik(double a, double b, double c) {                                                           \
+    return F::log_lik(F::outcome_from_link ? a + F::inv(b) : a, b, c);                                            \
+  }                                                                                                               \
+  double Class::score(double a, double b, double c) {                                                             \
+    return score_of<F>(F::outcome_from_link ? a + F::inv(b) : a, b, c);                                           \
+  }                                                                                                               \
+  double Class::jacobian(double a, double b, double c) {                                                          \
+    return curvature_of<F>(F::outcome_from_link ? a + F::inv(b) : a, b, c);                                       \
+  }                                                                                                               \
+  void Class::leaf_score_curvature(const std::vector<int>& obs, const data_info& di, const double* z, int R,     \
+                                   int r, double mu, double& g, double& S) {                                      \
+    leaf_sums_score<F>(obs, di, z, R, r, mu, g, S);                                                               \
+  }                                                                                                               \
+  void Class::leaf_log_lik(const std::vector<int>& obs, const data_info& di, const double* z, int R, int r,       \
+                           double mu, double& L) {                                                                \
+    leaf_sums_log_lik<F>(obs, di, z, R, r, mu, L);                                                                \
+  }
 
+QV_GEN_FAMILY(Logit, logit_formulas)
+QV_GEN_FAMILY(Poisson, poisson_formulas)
+QV_GEN_FAMILY(Sigma, sigma_formulas)
+
+#undef QV_GEN_FAMILY
+
+double Logit::link(double x) { return std::log(x) - std::log(1.0 - x); }
+double Poisson::link(double x) { return std::log(x); }
 double Sigma::link(double x) { return std::log(x); }
-
-double Sigma::inv_link(double x) { return std::exp(x); }
-
-double Sigma::log_lik(double a, double b, double c) {
-  double s2 = inv_link(b + c);
-  return -LOG_SQRT_2PI - 0.5 * std::log(s2) - 0.5 * a * a / s2;
-}
-
-double Sigma::score(double a, double b, double c) {
-  double s2 = inv_link(b + c);
-  return 0.5 * (a * a / s2 - 1.0);
-}
-
-double Sigma::jacobian(double, double, double) { return 0.5; }
