@@ -75,3 +75,23 @@ test_that("rates and probabilities are recovered with few trees and an unbalance
   fit <- qv_single_poisson_fit(Y, X, M = 10L, tau = 1 / sqrt(10), nd = 200L, burn = 200L, save_samples = FALSE)
   expect_lt(mean(abs(fit$fit_train_mean[, 1] - rate) / rate), 0.15)
 })
+
+test_that("with leaf values pinned near 0 the logit and Poisson trees follow their prior", {
+  # tau = 1e-3: every leaf value is about 0 whatever the tree, so the data
+  # cannot tell trees apart and the moves must leave the tree prior invariant
+  alpha <- 0.95; beta <- 2
+  ps <- alpha / (1 + 0:20)^beta
+  nodes <- 1; splits <- 0
+  for (d in 0:20) { splits <- splits + nodes * ps[d + 1]; nodes <- 2 * nodes * ps[d + 1] }
+  set.seed(5)
+  n <- 50
+  X <- matrix(runif(n * 2, -1, 1), n)
+  outcomes <- list(logit = rbinom(n, 1, 0.5), poisson = rpois(n, 2))
+  fits <- list(logit = qv_single_logit_fit, poisson = qv_single_poisson_fit)
+  for (fam in names(fits)) {
+    set.seed(6)
+    fit <- fits[[fam]](outcomes[[fam]], X, M = 200L, alpha = alpha, beta = beta, tau = 1e-3, nd = 600L,
+                       burn = 100L, save_samples = FALSE)
+    expect_lt(abs(mean(rowSums(fit$var_count)) / 200 - splits), 0.04, label = fam)
+  }
+})
