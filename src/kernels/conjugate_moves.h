@@ -15,6 +15,7 @@
 
 #include "kernels/gaussian.h"
 #include "kernels/leaf_moves.h"
+#include "kernels/leaf_split.h"
 #include "kernels/move_terms.h"
 #include "model/draw_rule.h"
 
@@ -24,8 +25,10 @@
 // One error standard deviation for every observation.
 struct common_variance {
   double sigma2;
-  explicit common_variance(double sigma) : sigma2(sigma * sigma) {}
+  double precision;  // 1.0 / sigma2, the same number at every observation
+  explicit common_variance(double sigma) : sigma2(sigma * sigma), precision(1.0 / sigma2) {}
   double operator()(int) const { return sigma2; }
+  double inverse(int) const { return precision; }
 };
 
 // sigma_i = sqrt(exp(eta_i)) from the current log-variance fit, formed afresh
@@ -37,6 +40,7 @@ struct log_variance_fit {
     double s = std::sqrt(std::exp(eta[i]));
     return s * s;
   }
+  double inverse(int i) const { return 1.0 / (*this)(i); }
 };
 
 // ---------------------------------------------------------------------------
@@ -67,16 +71,17 @@ struct single_terms {
     jp.m = tpi.mu0 / tau2;
     return jp;
   }
-  // adds obs, whose leaf currently has value mu (read only when !Partial)
+  // adds observation i, whose leaf currently has value mu (read only when
+  // !Partial)
+  template <bool Partial>
+  void add_one(jump_post& jp, int i, double mu) const {
+    double r = Partial ? di.rp[i] : di.rp[i] + mu;
+    jp.P += var.inverse(i);
+    jp.m += r / var(i);
+  }
   template <bool Partial>
   void add(jump_post& jp, const std::vector<int>& obs, double mu) const {
-    const double* rp = di.rp;
-    for (int i : obs) {
-      double s2 = var(i);
-      double r = Partial ? rp[i] : rp[i] + mu;
-      jp.P += 1.0 / s2;
-      jp.m += r / s2;
-    }
+    for (int i : obs) add_one<Partial>(jp, i, mu);
   }
   jump_post leaf(const std::vector<int>& obs) const {
     jump_post jp = start();
@@ -112,17 +117,16 @@ struct multi_terms {
     return jp;
   }
   template <bool Partial>
+  void add_one(jump_post& jp, int i, double mu) const {
+    double zi = di.z[static_cast<long>(i) * di.R + r];
+    double s2 = var(i);
+    double res = Partial ? di.rp[i] : di.rp[i] + zi * mu;
+    jp.P += zi * zi / s2;
+    jp.m += zi * res / s2;
+  }
+  template <bool Partial>
   void add(jump_post& jp, const std::vector<int>& obs, double mu) const {
-    const double* rp = di.rp;
-    const double* z = di.z;
-    const long R = di.R;
-    for (int i : obs) {
-      double zi = z[i * R + r];
-      double s2 = var(i);
-      double res = Partial ? rp[i] : rp[i] + zi * mu;
-      jp.P += zi * zi / s2;
-      jp.m += zi * res / s2;
-    }
+    for (int i : obs) add_one<Partial>(jp, i, mu);
   }
   jump_post leaf(const std::vector<int>& obs) const {
     jump_post jp = start();
@@ -162,6 +166,28 @@ void fill_jump_posteriors(jump_post_map& jp_map, const leaf_map& ss_train, const
     jp_map.insert(jp_map.end(), std::make_pair(it->first, terms.leaf(it->second)));
 }
 
+// Routes the observations of leaf nx (current value mu_nx), in list order,
+// to the would-be children, appending each to left or right and adding its
+// terms to that child's posterior (jl, jr start from the prior).
+template <bool Partial, class Terms>
+void route_children(const std::vector<int>& obs, const rule_t& rule, const Terms& terms, double mu_nx,
+                    std::vector<int>& left, std::vector<int>& right, jump_post& jl, jump_post& jr) {
+  left.clear();
+  right.clear();
+  jl = terms.start();
+  jr = terms.start();
+  const rule_router router(rule, terms.di, terms.grow_name());
+  for (int i : obs) {
+    if (router.side(i)) {
+      right.push_back(i);
+      terms.template add_one<Partial>(jr, i, mu_nx);
+    } else {
+      left.push_back(i);
+      terms.template add_one<Partial>(jl, i, mu_nx);
+    }
+  }
+}
+
 // Would-be children 2nx and 2nx+1 of leaf nx (current value mu_nx) in
 // ss_train and jp_map.
 template <bool Partial, class Terms>
@@ -171,12 +197,18 @@ void grow_posteriors(leaf_map& ss_train, jump_post_map& jp_map, int nx, const ru
     throw std::runtime_error(std::string("[") + terms.grow_name() + "]: something is wrong with ss_train");
   if (!growable(jp_map, nx))
     throw std::runtime_error(std::string("[") + terms.grow_name() + "]: something is wrong with jp_map!");
-  split_entry(ss_train, nx, rule, terms.di, terms.grow_name());
-  for (int child = 2 * nx; child <= 2 * nx + 1; ++child) {
-    jump_post jp = terms.start();
-    terms.template add<Partial>(jp, ss_train[child], mu_nx);
-    jp_map[child] = jp;
+  std::vector<int>& left = ss_train[2 * nx];
+  std::vector<int>& right = ss_train[2 * nx + 1];
+  jump_post jl, jr;
+  try {
+    route_children<Partial>(ss_train[nx], rule, terms, mu_nx, left, right, jl, jr);
+  } catch (...) {
+    ss_train.erase(2 * nx);
+    ss_train.erase(2 * nx + 1);
+    throw;
   }
+  jp_map[2 * nx] = jl;
+  jp_map[2 * nx + 1] = jr;
 }
 
 // Would-be merged leaf nx of nxl and nxr (current values mu_l, mu_r) in
@@ -229,10 +261,22 @@ void grow_conjugate(tree& t, leaf_map& ss_train, leaf_map& ss_test, jump_post_ma
     return;
   }
   const double mu_nx = Partial ? 0.0 : t.get_ptr(nx)->mu;
-  grow_posteriors<Partial>(ss_train, jp_map, nx, rule, terms, mu_nx);
+  // The would-be children live in working lists until the move is accepted.
+  if (!growable(ss_train, nx))
+    throw std::runtime_error(std::string("[") + terms.grow_name() + "]: something is wrong with ss_train");
+  if (!growable(jp_map, nx))
+    throw std::runtime_error(std::string("[") + terms.grow_name() + "]: something is wrong with jp_map!");
+  kernel_scratch own;
+  kernel_scratch& lists = tpi.scratch ? *tpi.scratch : own;
+  jump_post jl, jr;
+  route_children<Partial>(ss_train[nx], rule, terms, mu_nx, lists.left, lists.right, jl, jr);
   int nxl = 2 * nx, nxr = 2 * nx + 1;
-  double lik = compute_lil(nxl, jp_map) + compute_lil(nxr, jp_map) - compute_lil(nx, jp_map) + lil_constant(tpi);
+  double lik = leaf_lil(jl) + leaf_lil(jr) - compute_lil(nx, jp_map) + lil_constant(tpi);
   if (mh_accept(lik + gp.log_prior_trans, gen)) {
+    ss_train[nxl] = lists.left;
+    ss_train[nxr] = lists.right;
+    jp_map[nxl] = jl;
+    jp_map[nxr] = jr;
     accept_grow(t, ss_train, ss_test, jp_map, nx, rule, di_train, di_test, tpi);
     accept = 1;
     if (moved) {
@@ -241,7 +285,6 @@ void grow_conjugate(tree& t, leaf_map& ss_train, leaf_map& ss_test, jump_post_ma
       moved->mu_nx = mu_nx;
     }
   } else {
-    reject_grow(ss_train, jp_map, nx);
     accept = 0;
   }
 }
@@ -253,11 +296,19 @@ void prune_conjugate(tree& t, leaf_map& ss_train, leaf_map& ss_test, jump_post_m
   prune_proposal pp = propose_prune(t, tpi, gen);
   const double mu_l = Partial ? 0.0 : t.get_ptr(pp.nxl)->mu;
   const double mu_r = Partial ? 0.0 : t.get_ptr(pp.nxr)->mu;
-  prune_posteriors<Partial>(ss_train, jp_map, pp.nxl, pp.nxr, pp.nx, terms, mu_l, mu_r);
-  double lik = compute_lil(pp.nx, jp_map) - compute_lil(pp.nxl, jp_map) - compute_lil(pp.nxr, jp_map) -
-               lil_constant(tpi);
+  // The would-be merged leaf's list is built only when the move is accepted.
+  if (!prunable(ss_train, pp.nxl, pp.nxr, pp.nx))
+    throw std::runtime_error(std::string("[") + terms.prune_name() + "]: something's wrong with ss_train");
+  if (!prunable(jp_map, pp.nxl, pp.nxr, pp.nx))
+    throw std::runtime_error(std::string("[") + terms.prune_name() + "]: something's wrong with jp_map");
+  jump_post jx = terms.start();
+  terms.template add<Partial>(jx, ss_train[pp.nxl], mu_l);
+  terms.template add<Partial>(jx, ss_train[pp.nxr], mu_r);
+  double lik = leaf_lil(jx) - compute_lil(pp.nxl, jp_map) - compute_lil(pp.nxr, jp_map) - lil_constant(tpi);
   if (mh_accept(lik + pp.log_prior_trans, gen)) {
     accept = 1;
+    merge_entry(ss_train, pp.nxl, pp.nxr, pp.nx);
+    jp_map[pp.nx] = jx;
     if (moved) {
       moved->kind = conjugate_move::PRUNE;
       moved->nx = pp.nx;
@@ -268,7 +319,6 @@ void prune_conjugate(tree& t, leaf_map& ss_train, leaf_map& ss_test, jump_post_m
     accept_prune(t, ss_train, ss_test, jp_map, pp, di_train, di_test, tpi);
   } else {
     accept = 0;
-    reject_prune(ss_train, jp_map, pp);
   }
 }
 

@@ -71,8 +71,7 @@ void compute_jump_posterior_multi(jump_post_map& jp_map, leaf_map& ss_train, int
 double compute_lil(int& nid, jump_post_map& jp_map) {
   jump_post_map::const_iterator it = jp_map.find(nid);
   if (it == jp_map.end()) throw std::runtime_error("[compute_lil]: Did not find element for node in jp_map");
-  const jump_post& jp = it->second;
-  return 0.5 * jp.m * jp.m / jp.P - 0.5 * std::log(jp.P);
+  return leaf_lil(it->second);
 }
 
 void draw_mu(tree& t, jump_post_map& jp_map, RNG& gen) {

@@ -1,6 +1,7 @@
 #ifndef QUORVANE_GAUSSIAN_H
 #define QUORVANE_GAUSSIAN_H
 
+#include <cmath>
 #include <map>
 
 #include "model/ensemble.h"
@@ -64,6 +65,8 @@ void compute_ss_grow(leaf_map& ss, int& nx, rule_t& rule, data_info& di);
 void compute_ss_prune(leaf_map& ss, int& nxl, int& nxr, int& nx);
 
 double compute_lil(int& nid, jump_post_map& jp_map);
+// The same quantity for one posterior: 0.5 * m^2 / P - 0.5 * log(P).
+inline double leaf_lil(const jump_post& jp) { return 0.5 * jp.m * jp.m / jp.P - 0.5 * std::log(jp.P); }
 void draw_mu(tree& t, jump_post_map& jp_map, RNG& gen);
 
 #endif

@@ -1,6 +1,7 @@
 #ifndef QUORVANE_LEAF_SPLIT_H
 #define QUORVANE_LEAF_SPLIT_H
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,63 @@ inline bool goes_right(const rule_t& rule, int i, const data_info& di, const cha
   }
   routing_failure(rule, i, di, who);
 }
+
+// The side of each observation under one rule, for routing many
+// observations: a categorical rule's level sets are looked up in a table when
+// their codes span at most 256 values. side() gives 0 (left) or 1 (right) and
+// raises the routing error where goes_right does.
+class rule_router {
+public:
+  rule_router(const rule_t& rule, const data_info& di, const char* who) : rule_(rule), di_(di), who_(who) {
+    if (!rule.is_cat) {
+      x_ = di.x_cont + rule.v_aa;
+      stride_ = di.p_cont;
+      return;
+    }
+    k_ = di.x_cat + rule.v_cat;
+    stride_ = di.p_cat;
+    if (rule.l_vals.empty() && rule.r_vals.empty()) return;
+    int lo = rule.l_vals.empty() ? *rule.r_vals.begin() : *rule.l_vals.begin();
+    int hi = rule.l_vals.empty() ? *rule.r_vals.rbegin() : *rule.l_vals.rbegin();
+    if (!rule.r_vals.empty()) {
+      lo = std::min(lo, *rule.r_vals.begin());
+      hi = std::max(hi, *rule.r_vals.rbegin());
+    }
+    if (static_cast<long>(hi) - lo >= 256) return;
+    table_ = true;
+    lo_ = lo;
+    span_ = hi - lo + 1;
+    for (int v = 0; v < span_; ++v) side_[v] = 2;
+    for (int v : rule.l_vals) side_[v - lo] = 0;
+    for (int v : rule.r_vals) side_[v - lo] = side_[v - lo] == 0 ? 2 : 1;
+  }
+  int side(int i) const {
+    const long at = static_cast<long>(i) * stride_;
+    if (!rule_.is_cat) {
+      const double x = x_[at];
+      const bool lt = x < rule_.c, ge = rule_.c <= x;
+      if (__builtin_expect(lt | ge, 1)) return ge;
+    } else if (table_) {
+      const long v = static_cast<long>(k_[at]) - lo_;
+      if (v >= 0 && v < span_ && side_[v] != 2) return side_[v];
+    } else {
+      return goes_right(rule_, i, di_, who_) ? 1 : 0;
+    }
+    routing_failure(rule_, i, di_, who_);
+  }
+
+private:
+  const rule_t& rule_;
+  const data_info& di_;
+  const char* who_;
+  const double* x_ = 0;
+  const int* k_ = 0;
+  long stride_ = 0;
+  bool table_ = false;
+  int lo_ = 0;
+  int span_ = 0;
+  unsigned char side_[256];
+};
 
 // Appends each observation of `obs`, in order, to `left` or `right`.
 void split_leaf_list(const std::vector<int>& obs, std::vector<int>& left, std::vector<int>& right, const rule_t& rule,

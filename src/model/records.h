@@ -46,6 +46,14 @@ struct data_info {
       : n(0), R(0), p_cont(0), p_cat(0), p(0), z(0), x_cont(0), x_cat(0), rp(0), eta(0), inv_eta(0) {}
 };
 
+// Working storage that the tree kernels reuse from one update to the next
+// (the observation lists of a proposal's would-be children), owned by the
+// sampler so that proposals allocate nothing.
+struct kernel_scratch {
+  std::vector<int> left;
+  std::vector<int> right;
+};
+
 // One ensemble's tree prior, leaf prior and predictor structure. Every
 // pointer is non-owning: the caller owns the containers for the whole call.
 struct tree_prior_info {
@@ -69,6 +77,8 @@ struct tree_prior_info {
   bool laplace_fail = false;
   std::vector<double>* theta = 0;
   std::vector<int>* var_count = 0;
+  // null: the kernels use storage of their own
+  kernel_scratch* scratch = 0;
 };
 
 #endif

@@ -231,6 +231,7 @@ try : M(M_), theta(f.p, 1.0 / f.p), u(1.0 / (f.p + 1)), var_count(f.p, 0), trees
   if (!(tau > 0) || !std::isfinite(tau)) fail("tau must be positive and finite");
   if (!std::isfinite(mu0)) fail("mu0 must be finite");
   f.fill_tree_prior(tpi, column, alpha, beta, mu0, tau, &theta, &var_count);
+  tpi.scratch = &scratch;
 } catch (const std::bad_alloc&) {
   fail("not enough memory for M = " + str(M_) + " trees");
 }

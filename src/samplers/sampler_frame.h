@@ -149,6 +149,7 @@ struct tree_ensemble {
   std::vector<tree> trees;
   std::vector<leaf_map> ss_train;
   std::vector<leaf_map> ss_test;
+  kernel_scratch scratch;  // the kernels' working lists, reused by every update
 
   tree_ensemble(sampler_frame& f, int M, int column, double alpha, double beta, double mu0, double tau);
 
