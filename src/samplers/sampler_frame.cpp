@@ -225,8 +225,38 @@ void sampler_frame::fill_tree_prior(tree_prior_info& tpi, int column, double alp
 // ---------------------------------------------------------------------------
 // Ensembles
 
+split_probs uniform_split_probs(int p) {
+  split_probs s;
+  s.theta.assign(p, 1.0 / p);
+  s.u = 1.0 / (p + 1);
+  return s;
+}
+
+split_probs flagged_split_probs(const int* flags, int p, int r) {
+  split_probs s;
+  s.theta.assign(p, 0.0);
+  int k = 0;
+  for (int j = 0; j < p; ++j) {
+    if (flags[j] == 1) {
+      s.theta[j] = 1.0;
+      ++k;
+    }
+  }
+  if (k == 0) {
+    console_line() << "Ensemble r = " << r << " no covariates detected!";
+    fail("At least one covariate needed for each ensemble!");
+  }
+  for (double& th : s.theta) th /= k;
+  s.u = 1.0 / (k + 1);
+  return s;
+}
+
 tree_ensemble::tree_ensemble(sampler_frame& f, int M_, int column, double alpha, double beta, double mu0, double tau)
-try : M(M_), theta(f.p, 1.0 / f.p), u(1.0 / (f.p + 1)), var_count(f.p, 0), trees(M_), ss_train(M_), ss_test(M_) {
+    : tree_ensemble(f, M_, column, uniform_split_probs(f.p), alpha, beta, mu0, tau) {}
+
+tree_ensemble::tree_ensemble(sampler_frame& f, int M_, int column, const split_probs& start, double alpha,
+                             double beta, double mu0, double tau)
+try : M(M_), theta(start.theta), u(start.u), var_count(f.p, 0), trees(M_), ss_train(M_), ss_test(M_) {
   // the leaf prior N(mu0, tau^2) of every kernel family
   if (!(tau > 0) || !std::isfinite(tau)) fail("tau must be positive and finite");
   if (!std::isfinite(mu0)) fail("mu0 must be finite");
@@ -261,6 +291,20 @@ void subtract_tree_fit(tree& t, const leaf_map& ss, double* a) {
   for (leaf_map::const_iterator it = ss.begin(); it != ss.end(); ++it) {
     double mu = t.get_ptr(it->first)->mu;
     for (int i : it->second) a[i] -= mu;
+  }
+}
+
+void add_tree_fit_weighted(tree& t, const leaf_map& ss, const double* z, int R, int r, double* a) {
+  for (leaf_map::const_iterator it = ss.begin(); it != ss.end(); ++it) {
+    double mu = t.get_ptr(it->first)->mu;
+    for (int i : it->second) a[i] += z[static_cast<std::size_t>(i) * R + r] * mu;
+  }
+}
+
+void subtract_tree_fit_weighted(tree& t, const leaf_map& ss, const double* z, int R, int r, double* a) {
+  for (leaf_map::const_iterator it = ss.begin(); it != ss.end(); ++it) {
+    double mu = t.get_ptr(it->first)->mu;
+    for (int i : it->second) a[i] -= z[static_cast<std::size_t>(i) * R + r] * mu;
   }
 }
 
