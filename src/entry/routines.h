@@ -11,6 +11,9 @@ SEXP _Quorvane_single_predict(SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP);
 SEXP _Quorvane_drawTree(SEXP tX_cont, SEXP tX_cat, SEXP incl_mat, SEXP cutpoints_list, SEXP cat_levels_list,
                         SEXP edge_mat_list, SEXP nest_list, SEXP cut_type, SEXP nest_v, SEXP nest_v_option,
                         SEXP nest_c, SEXP alpha, SEXP beta, SEXP nd, SEXP verbose, SEXP print_every);
+SEXP _Quorvane_single_fit_heteroskedastic(SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP,
+                                          SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP,
+                                          SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP);
 SEXP _Quorvane_single_fit(SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP,
                           SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP,
                           SEXP, SEXP);
