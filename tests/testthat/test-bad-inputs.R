@@ -38,8 +38,26 @@ bad_inputs_baselines <- function(d) {
     single_fit = fit_args(d$y, list(sigma_init = 1, nu = 3, lambda = 0.1), list()),
     single_logit_fit = fit_args(d$y01, list(), list(max_iter = 20L)),
     single_poisson_fit = fit_args(d$y01, list(), list(max_iter = 20L)),
-    single_probit_fit = fit_args(d$y01, list(), list())
+    single_probit_fit = fit_args(d$y01, list(), list()),
+    single_fit_heteroskedastic = heteroskedastic_args(fit_args(d$y, list(), list(max_iter = 20L)))
   )
+}
+
+# The heteroskedastic fit takes a second selection matrix after incl_mat and
+# two-element tree counts and priors (mean ensemble, log-variance ensemble).
+heteroskedastic_args <- function(args) {
+  k <- which(names(args) == "incl_mat")
+  args <- c(args[1:k], list(incl_sigma = matrix(1L, 4, 1)), args[-(1:k)])
+  for (nm in c("M", "alpha", "beta", "mu0", "tau")) args[[nm]] <- rep(args[[nm]], 2)
+  args
+}
+
+# A shared case as the heteroskedastic fit takes it: a hostile scalar prior
+# value goes into the log-variance ensemble's slot.
+heteroskedastic_change <- function(change, base) {
+  for (nm in intersect(names(change), c("M", "alpha", "beta", "mu0", "tau")))
+    if (length(change[[nm]]) == 1) change[[nm]] <- c(base[[nm]][1], change[[nm]])
+  change
 }
 
 call_with <- function(base, routine, change) {
@@ -136,7 +154,35 @@ bad_input_cases <- function(d) {
   )
   samplers <- c("single_fit", "single_logit_fit", "single_poisson_fit", "single_probit_fit")
   shared <- do.call(c, lapply(samplers, function(r) lapply(sampler_cases(d), function(cs) c(list(r), cs))))
-  c(own, shared)
+  hetero_base <- bad_inputs_baselines(d)$single_fit_heteroskedastic
+  hetero_shared <- lapply(sampler_cases(d), function(cs)
+    list("single_fit_heteroskedastic", cs[[1]], heteroskedastic_change(cs[[2]], hetero_base), cs[[3]]))
+  two <- "must have two elements: the mean ensemble's, then the log-variance ensemble's"
+  no_int <- matrix(integer(0), 0, 0)
+  hetero_own <- lapply(list(
+    list("M of length one", list(M = 3L), paste("M", two)),
+    list("alpha of length one", list(alpha = 0.95), paste("alpha", two)),
+    list("beta of length one", list(beta = 2), paste("beta", two)),
+    list("mu0 of length one", list(mu0 = 0), paste("mu0", two)),
+    list("tau of length one", list(tau = 0.5), paste("tau", two)),
+    list("mean tree count negative", list(M = c(-1L, 2L)), "M must not be negative"),
+    list("incl_sigma too short", list(incl_sigma = matrix(1L, 3, 1)),
+         "incl_sigma must hold at least one selection flag per predictor \\(4\\)"),
+    list("incl_mat too short without categorical predictors",
+         list(incl_mat = matrix(1L, 1, 1), tX_cat_train = no_int, tX_cat_test = no_int, nest_v = FALSE,
+              nest_list = NULL),
+         "incl_mat must hold at least one selection flag per predictor \\(2\\)"),
+    list("incl_sigma without dim", list(incl_sigma = rep(1L, 4)), "Not a matrix"),
+    list("incl_sigma all zero", list(incl_sigma = matrix(0L, 4, 1)), "At least one covariate needed for each ensemble!"),
+    list("mean tau zero", list(tau = c(0, 0.5)), "tau must be positive and finite"),
+    list("log-variance tau negative", list(tau = c(0.5, -1)), "tau must be positive and finite"),
+    list("log-variance tau infinite", list(tau = c(0.5, Inf)), "tau must be positive and finite"),
+    list("mean tau NaN", list(tau = c(NaN, 0.5)), "tau must be positive and finite"),
+    list("log-variance mu0 infinite", list(mu0 = c(0, -Inf)), "mu0 must be finite"),
+    list("NaN outcome", list(Y_train = replace(d$y, 4, NaN)), "Y_train must be finite: element 4"),
+    list("infinite outcome", list(Y_train = replace(d$y, 1, Inf)), "Y_train must be finite: element 1")
+  ), function(cs) c(list("single_fit_heteroskedastic"), cs))
+  c(own, shared, hetero_shared, hetero_own)
 }
 
 test_that("hostile arguments end in a clear error", {
