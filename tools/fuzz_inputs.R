@@ -8,6 +8,8 @@
 # sanitized library in build/sanitize/lib):
 #   Rscript --vanilla tools/fuzz_inputs.R [library] [output directory]
 # The library defaults to build/sanitize/lib; output goes to out/fuzz.
+# QV_FUZZ_ROUTINES=name,name (without the _Quorvane_ prefix) restricts the
+# run to those routines.
 # Every call runs in a child R process (the sanitizer runtime preloaded), so a
 # crash is observed rather than suffered. Cases are fixed: the same seed and
 # the same list every run; the samplers get tiny nd and burn.
@@ -64,7 +66,11 @@ baselines <- function(d) {
     single_logit_fit = c(list(Y_train = d$y01), design, structure_block, gen_prior, chain, list(max_iter = 20L), store),
     single_poisson_fit = c(list(Y_train = d$ycount), design, structure_block, gen_prior, chain, list(max_iter = 20L),
                            store),
-    single_probit_fit = c(list(Y_train = d$y01), design, structure_block, gen_prior, chain, store)
+    single_probit_fit = c(list(Y_train = d$y01), design, structure_block, gen_prior, chain, store),
+    single_fit_heteroskedastic = c(list(Y_train = d$y, incl_mat = d$incl, incl_sigma = d$incl), design[-1],
+                                   structure_block, list(M = c(3L, 2L), alpha = c(0.95, 0.9), beta = c(2, 1.5),
+                                                         mu0 = c(0, 0.1), tau = c(0.5, 0.4)),
+                                   chain, list(max_iter = 20L), store)
   )
 }
 
@@ -247,7 +253,7 @@ pair_cases <- function(d) {
 # ---------------------------------------------------------------------------
 # Case list
 
-fit_names <- c("single_fit", "single_logit_fit", "single_poisson_fit", "single_probit_fit")
+fit_names <- c("single_fit", "single_logit_fit", "single_poisson_fit", "single_probit_fit", "single_fit_heteroskedastic")
 
 with_args <- function(base, repl) {
   for (nm in names(repl)) {
@@ -261,14 +267,14 @@ with_args <- function(base, repl) {
 # nesting (nest_v), "plain" does not, so that categorical rules and graph
 # partitions are drawn from the root on.
 plain_baselines <- function(b) {
-  for (r in c("drawTree", fit_names)) {
+  for (r in intersect(c("drawTree", fit_names), names(b))) {
     b[[r]]$nest_v <- FALSE
     if (r != "drawTree") {
-      b[[r]]$M <- 10L
+      b[[r]]$M <- rep(10L, length(b[[r]]$M))
       b[[r]]$burn <- 5L
     }
   }
-  b[c("drawTree", fit_names)]
+  b[intersect(c("drawTree", fit_names), names(b))]
 }
 
 build_cases <- function() {
@@ -279,6 +285,8 @@ build_cases <- function() {
     cases[[length(cases) + 1]] <<- list(routine = routine, label = paste0(prefix, label), args = args)
   }
   b0 <- baselines(d)
+  only <- strsplit(Sys.getenv("QV_FUZZ_ROUTINES"), ",")[[1]]
+  if (length(only)) b0 <- b0[names(b0) %in% only]
   for (variant in c("nested", "plain")) {
   prefix <- if (variant == "nested") "" else "[plain] "
   b <- if (variant == "nested") b0 else plain_baselines(b0)
@@ -319,7 +327,7 @@ build_cases <- function() {
     }
     if (routine %in% fit_names) {
       for (vn in names(pc$fits)) add(routine, vn, with_args(base, pc$fits[[vn]]))
-      if (routine != "single_fit") {
+      if (!routine %in% c("single_fit", "single_fit_heteroskedastic")) {
         add(routine, "Y_train 2", with_args(base, list(Y_train = poke(base$Y_train, 1, 2L))))
         add(routine, "Y_train -5", with_args(base, list(Y_train = poke(base$Y_train, 1, -5L))))
         add(routine, "Y_train huge count", with_args(base, list(Y_train = poke(base$Y_train, 1, .Machine$integer.max))))
@@ -328,6 +336,31 @@ build_cases <- function() {
       if (routine %in% c("single_logit_fit", "single_poisson_fit")) {
         add(routine, "max_iter 0", with_args(base, list(max_iter = 0L)))
         add(routine, "max_iter huge, tau huge", with_args(base, list(max_iter = .Machine$integer.max, tau = 1e300)))
+      }
+      if (routine == "single_fit_heteroskedastic") {
+        no_int <- matrix(integer(0), 0, 0)
+        ht <- list(
+          "max_iter 0" = list(max_iter = 0L), "max_iter -1" = list(max_iter = -1L),
+          "max_iter huge, tau huge" = list(max_iter = .Machine$integer.max, tau = c(1e300, 1e300)),
+          "log-variance tau huge" = list(tau = c(0.5, 1e300)), "log-variance tau tiny" = list(tau = c(0.5, 1e-300)),
+          "log-variance mu0 huge" = list(mu0 = c(0, 1e300)), "M c(0, 0)" = list(M = c(0L, 0L)),
+          "M c(3, 0)" = list(M = c(3L, 0L)), "M c(0, 3)" = list(M = c(0L, 3L)), "M c(3, -1)" = list(M = c(3L, -1L)),
+          "M c(3, NA)" = list(M = c(3L, NA_integer_)), "M c(3, int max)" = list(M = c(3L, .Machine$integer.max)),
+          "M of three" = list(M = c(3L, 2L, 1L)), "incl_sigma zeros" = list(incl_sigma = matrix(0L, 4, 1)),
+          "incl_sigma NA" = list(incl_sigma = matrix(NA_integer_, 4, 1)),
+          "incl_sigma 0 x 0" = list(incl_sigma = matrix(integer(0), 0, 0)),
+          "incl_sigma one entry" = list(incl_sigma = matrix(1L, 1, 1)),
+          "incl_sigma longer" = list(incl_sigma = matrix(1L, 9, 3)),
+          "incl_mat two columns" = list(incl_mat = matrix(1L, 4, 2)),
+          "incl_mat two columns, second zero" = list(incl_mat = cbind(matrix(1L, 4, 1), 0L)),
+          "incl_sigma only categorical" = list(incl_sigma = matrix(c(0L, 0L, 1L, 1L), 4, 1)),
+          "incl_mat short, no categorical" = list(incl_mat = matrix(1L, 1, 1), tX_cat_train = no_int, tX_cat_test = no_int,
+                                                  nest_list = NULL, nest_v = FALSE),
+          "Y_train huge" = list(Y_train = poke(base$Y_train, 1, 1e300)), "Y_train tiny" = list(Y_train = base$Y_train * 1e-300),
+          "Y_train all equal" = list(Y_train = 0 * base$Y_train), "Y_train integer" = list(Y_train = seq_len(d$n)),
+          "Y_train NaN" = list(Y_train = poke(base$Y_train, 2, NaN)), "Y_train -Inf" = list(Y_train = poke(base$Y_train, 2, -Inf))
+        )
+        for (vn in names(ht)) add(routine, vn, with_args(base, ht[[vn]]))
       }
     }
     if (routine == "drawTree") {
