@@ -43,6 +43,15 @@ struct log_variance_fit {
 // Observation terms of a leaf posterior. Each starts at P = 1/tau^2,
 // m = mu0/tau^2 and adds the observations one at a time in list order.
 
+// The prior terms a leaf posterior starts from: P = 1/tau^2, m = mu0/tau^2.
+inline jump_post leaf_prior(const tree_prior_info& tpi) {
+  jump_post jp;
+  double tau2 = tpi.tau * tpi.tau;
+  jp.P = 1.0 / tau2;
+  jp.m = tpi.mu0 / tau2;
+  return jp;
+}
+
 // Single form: each observation adds 1/var to P and rp/var to m.
 template <class Var>
 struct single_terms {
@@ -53,10 +62,7 @@ struct single_terms {
   static const char* grow_name() { return "compute_ss_grow_single"; }
   static const char* prune_name() { return "compute_ss_prune_single"; }
   jump_post leaf(const std::vector<int>& obs) const {
-    jump_post jp;
-    double tau2 = tpi.tau * tpi.tau;
-    jp.P = 1.0 / tau2;
-    jp.m = tpi.mu0 / tau2;
+    jump_post jp = leaf_prior(tpi);
     const double* rp = di.rp;
     for (int i : obs) {
       double s2 = var(i);
@@ -79,10 +85,7 @@ struct multi_terms {
   static const char* grow_name() { return "compute_ss_grow_multi"; }
   static const char* prune_name() { return "compute_ss_prune_multi"; }
   jump_post leaf(const std::vector<int>& obs) const {
-    jump_post jp;
-    double tau2 = tpi.tau * tpi.tau;
-    jp.P = 1.0 / tau2;
-    jp.m = tpi.mu0 / tau2;
+    jump_post jp = leaf_prior(tpi);
     const double* rp = di.rp;
     const double* z = di.z;
     const long R = di.R;
