@@ -69,7 +69,7 @@ qv_single_fit_heteroskedastic <- function(y, X_cont, X_cont_test = NULL, M = c(2
   fit <- .Call("_Quorvane_single_fit_heteroskedastic", y_s, matrix(1L, p, 1), matrix(1L, p, 1), t(X_cont),
                matrix(integer(0), 0, 0), tXc_test, matrix(integer(0), 0, 0), cutpoints, NULL, NULL, NULL, 2L,
                FALSE, 0.5, 1.0, FALSE, 3L, FALSE, M, c(0.95, 0.95), c(2, 2), c(0, 0),
-               c(diff(range(y_s)) / (4 * sqrt(M[1])), 1 / sqrt(M[2])), as.integer(nd), as.integer(burn),
+               c(diff(range(y_s)) / (4 * sqrt(max(M[1], 1))), 1 / sqrt(max(M[2], 1))), as.integer(nd), as.integer(burn),
                as.integer(thin), as.integer(max_iter), save_samples, save_trees, verbose, as.integer(print_every),
                PACKAGE = "Quorvane")
   fit$y_center <- y_center
