@@ -99,22 +99,22 @@ void compute_ss_prune(leaf_map& ss, int& nxl, int& nxr, int& nx) {
 
 void compute_ss_grow_single(leaf_map& ss_train, jump_post_map& jp_map, int& nx, rule_t& rule, double& sigma,
                             data_info& di, tree_prior_info& tpi) {
-  grow_posteriors(ss_train, jp_map, nx, rule, gaussian_single(sigma, di, tpi));
+  grow_posteriors<true>(ss_train, jp_map, nx, rule, gaussian_single(sigma, di, tpi));
 }
 
 void compute_ss_grow_multi(leaf_map& ss_train, jump_post_map& jp_map, int& nx, rule_t& rule, int& r, double& sigma,
                            data_info& di, tree_prior_info& tpi) {
-  grow_posteriors(ss_train, jp_map, nx, rule, gaussian_multi(r, sigma, di, tpi));
+  grow_posteriors<true>(ss_train, jp_map, nx, rule, gaussian_multi(r, sigma, di, tpi));
 }
 
 void compute_ss_prune_single(leaf_map& ss_train, jump_post_map& jp_map, int& nxl, int& nxr, int& nx, double& sigma,
                              data_info& di, tree_prior_info& tpi) {
-  prune_posteriors(ss_train, jp_map, nxl, nxr, nx, gaussian_single(sigma, di, tpi));
+  prune_posteriors<true>(ss_train, jp_map, nxl, nxr, nx, gaussian_single(sigma, di, tpi));
 }
 
 void compute_ss_prune_multi(leaf_map& ss_train, jump_post_map& jp_map, int& nxl, int& nxr, int& nx, int& r,
                             double& sigma, data_info& di, tree_prior_info& tpi) {
-  prune_posteriors(ss_train, jp_map, nxl, nxr, nx, gaussian_multi(r, sigma, di, tpi));
+  prune_posteriors<true>(ss_train, jp_map, nxl, nxr, nx, gaussian_multi(r, sigma, di, tpi));
 }
 
 // ---------------------------------------------------------------------------
@@ -122,35 +122,47 @@ void compute_ss_prune_multi(leaf_map& ss_train, jump_post_map& jp_map, int& nxl,
 
 void grow_tree_single(tree& t, leaf_map& ss_train, leaf_map& ss_test, jump_post_map& jp_map, int& accept,
                       double& sigma, data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen) {
-  grow_conjugate(t, ss_train, ss_test, jp_map, accept, di_train, di_test, tpi, gen,
+  grow_conjugate<true>(t, ss_train, ss_test, jp_map, accept, di_train, di_test, tpi, gen,
                  gaussian_single(sigma, di_train, tpi));
 }
 
 void grow_tree_multi(tree& t, leaf_map& ss_train, leaf_map& ss_test, jump_post_map& jp_map, int& accept, int& r,
                      double& sigma, data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen) {
-  grow_conjugate(t, ss_train, ss_test, jp_map, accept, di_train, di_test, tpi, gen,
+  grow_conjugate<true>(t, ss_train, ss_test, jp_map, accept, di_train, di_test, tpi, gen,
                  gaussian_multi(r, sigma, di_train, tpi));
 }
 
 void prune_tree_single(tree& t, leaf_map& ss_train, leaf_map& ss_test, jump_post_map& jp_map, int& accept,
                        double& sigma, data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen) {
-  prune_conjugate(t, ss_train, ss_test, jp_map, accept, di_train, di_test, tpi, gen,
+  prune_conjugate<true>(t, ss_train, ss_test, jp_map, accept, di_train, di_test, tpi, gen,
                   gaussian_single(sigma, di_train, tpi));
 }
 
 void prune_tree_multi(tree& t, leaf_map& ss_train, leaf_map& ss_test, jump_post_map& jp_map, int& accept, int& r,
                       double& sigma, data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen) {
-  prune_conjugate(t, ss_train, ss_test, jp_map, accept, di_train, di_test, tpi, gen,
+  prune_conjugate<true>(t, ss_train, ss_test, jp_map, accept, di_train, di_test, tpi, gen,
                   gaussian_multi(r, sigma, di_train, tpi));
 }
 
 void update_tree_single(tree& t, leaf_map& ss_train, leaf_map& ss_test, int& accept, double& sigma,
                         data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen) {
-  update_conjugate(t, ss_train, ss_test, accept, di_train, di_test, tpi, gen, gaussian_single(sigma, di_train, tpi));
+  update_conjugate<true>(t, ss_train, ss_test, accept, di_train, di_test, tpi, gen, gaussian_single(sigma, di_train, tpi));
 }
 
 void update_tree_multi(tree& t, leaf_map& ss_train, leaf_map& ss_test, int& accept, int& r, double& sigma,
                        data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen) {
-  update_conjugate(t, ss_train, ss_test, accept, di_train, di_test, tpi, gen,
+  update_conjugate<true>(t, ss_train, ss_test, accept, di_train, di_test, tpi, gen,
                    gaussian_multi(r, sigma, di_train, tpi));
+}
+
+void backfit_tree_single(tree& t, leaf_map& ss_train, leaf_map& ss_test, int& accept, double& sigma,
+                         data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen) {
+  update_conjugate<false>(t, ss_train, ss_test, accept, di_train, di_test, tpi, gen,
+                          gaussian_single(sigma, di_train, tpi));
+}
+
+void backfit_tree_multi(tree& t, leaf_map& ss_train, leaf_map& ss_test, int& accept, int& r, double& sigma,
+                        data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen) {
+  update_conjugate<false>(t, ss_train, ss_test, accept, di_train, di_test, tpi, gen,
+                          gaussian_multi(r, sigma, di_train, tpi));
 }

@@ -26,54 +26,65 @@ void compute_jump_posterior_heteroskedastic_multi(jump_post_map& jp_map, leaf_ma
 
 void compute_ss_grow_heteroskedastic_single(leaf_map& ss_train, jump_post_map& jp_map, int& nx, rule_t& rule,
                                             data_info& di, tree_prior_info& tpi) {
-  grow_posteriors(ss_train, jp_map, nx, rule, hetero_single(di, tpi));
+  grow_posteriors<true>(ss_train, jp_map, nx, rule, hetero_single(di, tpi));
 }
 
 void compute_ss_grow_heteroskedastic_multi(leaf_map& ss_train, jump_post_map& jp_map, int& nx, rule_t& rule, int& r,
                                            data_info& di, tree_prior_info& tpi) {
-  grow_posteriors(ss_train, jp_map, nx, rule, hetero_multi(r, di, tpi));
+  grow_posteriors<true>(ss_train, jp_map, nx, rule, hetero_multi(r, di, tpi));
 }
 
 void compute_ss_prune_heteroskedastic_single(leaf_map& ss_train, jump_post_map& jp_map, int& nxl, int& nxr, int& nx,
                                              data_info& di, tree_prior_info& tpi) {
-  prune_posteriors(ss_train, jp_map, nxl, nxr, nx, hetero_single(di, tpi));
+  prune_posteriors<true>(ss_train, jp_map, nxl, nxr, nx, hetero_single(di, tpi));
 }
 
 void compute_ss_prune_heteroskedastic_multi(leaf_map& ss_train, jump_post_map& jp_map, int& nxl, int& nxr, int& nx,
                                             int& r, data_info& di, tree_prior_info& tpi) {
-  prune_posteriors(ss_train, jp_map, nxl, nxr, nx, hetero_multi(r, di, tpi));
+  prune_posteriors<true>(ss_train, jp_map, nxl, nxr, nx, hetero_multi(r, di, tpi));
 }
 
 void grow_tree_heteroskedastic_single(tree& t, leaf_map& ss_train, leaf_map& ss_test, jump_post_map& jp_map,
                                       int& accept, data_info& di_train, data_info& di_test, tree_prior_info& tpi,
                                       RNG& gen) {
-  grow_conjugate(t, ss_train, ss_test, jp_map, accept, di_train, di_test, tpi, gen, hetero_single(di_train, tpi));
+  grow_conjugate<true>(t, ss_train, ss_test, jp_map, accept, di_train, di_test, tpi, gen, hetero_single(di_train, tpi));
 }
 
 void grow_tree_heteroskedastic_multi(tree& t, leaf_map& ss_train, leaf_map& ss_test, jump_post_map& jp_map,
                                      int& accept, int& r, data_info& di_train, data_info& di_test,
                                      tree_prior_info& tpi, RNG& gen) {
-  grow_conjugate(t, ss_train, ss_test, jp_map, accept, di_train, di_test, tpi, gen, hetero_multi(r, di_train, tpi));
+  grow_conjugate<true>(t, ss_train, ss_test, jp_map, accept, di_train, di_test, tpi, gen, hetero_multi(r, di_train, tpi));
 }
 
 void prune_tree_heteroskedastic_single(tree& t, leaf_map& ss_train, leaf_map& ss_test, jump_post_map& jp_map,
                                        int& accept, data_info& di_train, data_info& di_test, tree_prior_info& tpi,
                                        RNG& gen) {
-  prune_conjugate(t, ss_train, ss_test, jp_map, accept, di_train, di_test, tpi, gen, hetero_single(di_train, tpi));
+  prune_conjugate<true>(t, ss_train, ss_test, jp_map, accept, di_train, di_test, tpi, gen, hetero_single(di_train, tpi));
 }
 
 void prune_tree_heteroskedastic_multi(tree& t, leaf_map& ss_train, leaf_map& ss_test, jump_post_map& jp_map,
                                       int& accept, int& r, data_info& di_train, data_info& di_test,
                                       tree_prior_info& tpi, RNG& gen) {
-  prune_conjugate(t, ss_train, ss_test, jp_map, accept, di_train, di_test, tpi, gen, hetero_multi(r, di_train, tpi));
+  prune_conjugate<true>(t, ss_train, ss_test, jp_map, accept, di_train, di_test, tpi, gen, hetero_multi(r, di_train, tpi));
 }
 
 void update_tree_heteroskedastic_single(tree& t, leaf_map& ss_train, leaf_map& ss_test, int& accept,
                                         data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen) {
-  update_conjugate(t, ss_train, ss_test, accept, di_train, di_test, tpi, gen, hetero_single(di_train, tpi));
+  update_conjugate<true>(t, ss_train, ss_test, accept, di_train, di_test, tpi, gen, hetero_single(di_train, tpi));
 }
 
 void update_tree_heteroskedastic_multi(tree& t, leaf_map& ss_train, leaf_map& ss_test, int& accept, int& r,
                                        data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen) {
-  update_conjugate(t, ss_train, ss_test, accept, di_train, di_test, tpi, gen, hetero_multi(r, di_train, tpi));
+  update_conjugate<true>(t, ss_train, ss_test, accept, di_train, di_test, tpi, gen, hetero_multi(r, di_train, tpi));
+}
+
+void backfit_tree_heteroskedastic_single(tree& t, leaf_map& ss_train, leaf_map& ss_test, int& accept,
+                                         data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen) {
+  update_conjugate<false>(t, ss_train, ss_test, accept, di_train, di_test, tpi, gen, hetero_single(di_train, tpi));
+}
+
+void backfit_tree_heteroskedastic_multi(tree& t, leaf_map& ss_train, leaf_map& ss_test, int& accept, int& r,
+                                        data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen) {
+  update_conjugate<false>(t, ss_train, ss_test, accept, di_train, di_test, tpi, gen,
+                          hetero_multi(r, di_train, tpi));
 }

@@ -18,6 +18,13 @@ void update_tree_heteroskedastic_single(tree& t, leaf_map& ss_train, leaf_map& s
 void update_tree_heteroskedastic_multi(tree& t, leaf_map& ss_train, leaf_map& ss_test, int& accept, int& r,
                                        data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen);
 
+// The samplers' forms, with di_train.rp holding the full residual (see
+// backfit_tree_single in kernels/gaussian.h).
+void backfit_tree_heteroskedastic_single(tree& t, leaf_map& ss_train, leaf_map& ss_test, int& accept,
+                                         data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen);
+void backfit_tree_heteroskedastic_multi(tree& t, leaf_map& ss_train, leaf_map& ss_test, int& accept, int& r,
+                                        data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen);
+
 void grow_tree_heteroskedastic_single(tree& t, leaf_map& ss_train, leaf_map& ss_test, jump_post_map& jp_map,
                                       int& accept, data_info& di_train, data_info& di_test, tree_prior_info& tpi,
                                       RNG& gen);

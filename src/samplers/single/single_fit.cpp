@@ -8,15 +8,13 @@
 #include "model/splitting.h"
 #include "samplers/sampler_frame.h"
 
-int gaussian_tree_pass(tree_ensemble& ens, sampler_frame& fr, std::vector<double>& residual, double& sigma) {
+int gaussian_tree_pass(tree_ensemble& ens, sampler_frame& fr, double& sigma) {
   int accepted = 0;
   for (int t = 0; t < ens.M; ++t) {
-    add_tree_fit(ens.trees[t], ens.ss_train[t], residual.data());
     int accept = 0;
-    update_tree_single(ens.trees[t], ens.ss_train[t], ens.ss_test[t], accept, sigma, fr.di_train, fr.di_test,
-                       ens.tpi, fr.gen);
+    backfit_tree_single(ens.trees[t], ens.ss_train[t], ens.ss_test[t], accept, sigma, fr.di_train, fr.di_test,
+                        ens.tpi, fr.gen);
     accepted += accept;
-    subtract_tree_fit(ens.trees[t], ens.ss_train[t], residual.data());
   }
   return accepted;
 }
@@ -57,7 +55,7 @@ Rcpp::List single_fit(Rcpp::NumericVector Y_train, Rcpp::IntegerMatrix incl_mat,
   for (int iter = 0; iter < fr.total_iter; ++iter) {
     fr.begin_iteration(iter);
 
-    int accepted = gaussian_tree_pass(ens, fr, residual, sigma);
+    int accepted = gaussian_tree_pass(ens, fr, sigma);
 
     double ssr = 0.0;
     for (int i = 0; i < n_train; ++i) ssr += residual[i] * residual[i];

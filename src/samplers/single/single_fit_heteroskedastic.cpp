@@ -29,17 +29,16 @@ void check_flag_count(const Rcpp::IntegerMatrix& flags, int p, const char* name)
 }
 
 // One pass over the mean trees in order, each against the partial residual
-// of the others and the current log-variances; with sparse splitting the
+// of the others (read by the backfitting kernel from the full residual in
+// di_train.rp) and the current log-variances; with sparse splitting the
 // splitting probabilities follow after every tree.
-int mean_pass(tree_ensemble& ens, sampler_frame& fr, double* rp) {
+int mean_pass(tree_ensemble& ens, sampler_frame& fr) {
   int accepted = 0;
   for (int t = 0; t < ens.M; ++t) {
-    add_tree_fit(ens.trees[t], ens.ss_train[t], rp);
     int accept = 0;
-    update_tree_heteroskedastic_single(ens.trees[t], ens.ss_train[t], ens.ss_test[t], accept, fr.di_train,
-                                       fr.di_test, ens.tpi, fr.gen);
+    backfit_tree_heteroskedastic_single(ens.trees[t], ens.ss_train[t], ens.ss_test[t], accept, fr.di_train,
+                                        fr.di_test, ens.tpi, fr.gen);
     accepted += accept;
-    subtract_tree_fit(ens.trees[t], ens.ss_train[t], rp);
     if (fr.structure.sparse)
       update_theta_u_subset(ens.theta, ens.u, ens.var_count, fr.structure.a_u, fr.structure.b_u, fr.gen);
   }
@@ -119,7 +118,7 @@ Rcpp::List single_fit_heteroskedastic(Rcpp::NumericVector Y_train, Rcpp::Integer
   for (int iter = 0; iter < fr.total_iter; ++iter) {
     fr.begin_iteration(iter);
 
-    rec.total_accept(iter, 0) = mean_pass(mean, fr, rp.data());
+    rec.total_accept(iter, 0) = mean_pass(mean, fr);
     rec.total_accept(iter, 1) = log_variance_pass(logvar, lap_maps, fr, eta.data(), model);
 
     if (save_samples)
