@@ -213,3 +213,37 @@ test_that("stored tree texts reproduce the kept coefficients and test fits", {
     expect_equal(if (identical(f, fit)) eta else pnorm(eta), f$fit_test, tolerance = 1e-12)
   }
 })
+
+test_that("the sparse update runs once per ensemble, after its trees and before sigma", {
+  # without trees an iteration draws only the sparse updates and sigma, so
+  # the sigma chain can be replayed from R's generator in that order
+  set.seed(12)
+  n0 <- 30
+  X4 <- matrix(runif(n0 * 4), n0)
+  y <- rnorm(n0)
+  incl <- cbind(c(1L, 1L, 1L, 0L), c(0L, 1L, 0L, 0L))
+  nu <- 3; lambda <- 0.2; a_u <- 0.7; b_u <- 1.3
+  set.seed(13)
+  fit <- qv_multi_fit(y, cbind(1, rnorm(n0)), X4, incl_mat = incl, M = c(0L, 0L), sparse = TRUE, a_u = a_u,
+                      b_u = b_u, nu = nu, lambda = lambda, nd = 6L, burn = 2L)
+  sparse_step <- function(u, k) {
+    a <- u / (1 - u)
+    g <- rgamma(k, a)
+    L <- sum(log(g / sum(g)))
+    x <- rgamma(1, a_u); w <- rgamma(1, b_u)
+    u_new <- x / (x + w)
+    a_new <- u_new / (1 - u_new)
+    ratio <- (lgamma(k * a_new) - k * lgamma(a_new) + a_new * L) - (lgamma(k * a) - k * lgamma(a) + a * L)
+    if (-rexp(1) <= ratio) u_new else u
+  }
+  set.seed(13)
+  rnorm(n0)  # the modifiers drawn above
+  u <- c(1 / 4, 1 / 2)
+  sigma <- numeric(8)
+  for (iter in 1:8) {
+    u[1] <- sparse_step(u[1], 3L)
+    u[2] <- sparse_step(u[2], 1L)
+    sigma[iter] <- sqrt((nu * lambda + sum(y^2)) / rchisq(1, n0 + nu))
+  }
+  expect_equal(fit$sigma[, 1], sigma, tolerance = 1e-12)
+})
