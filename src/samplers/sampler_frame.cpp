@@ -313,18 +313,32 @@ void subtract_tree_fit(tree& t, const leaf_map& ss, double* a) {
   }
 }
 
-void add_tree_fit_weighted(tree& t, const leaf_map& ss, const double* z, int R, int r, double* a) {
+namespace {
+// a[i] += z[i*R + r] * mu (Add) or a[i] -= z[i*R + r] * mu through the map;
+// one modifier row (R = 1) is read without the stride.
+template <bool Add>
+void weighted_tree_fit(tree& t, const leaf_map& ss, const double* z, int R, int r, double* a) {
+  const double* zr = z + r;
   for (leaf_map::const_iterator it = ss.begin(); it != ss.end(); ++it) {
-    double mu = t.get_ptr(it->first)->mu;
-    for (int i : it->second) a[i] += z[static_cast<std::size_t>(i) * R + r] * mu;
+    const double mu = t.get_ptr(it->first)->mu;
+    if (R == 1) {
+      for (int i : it->second) a[i] = Add ? a[i] + zr[i] * mu : a[i] - zr[i] * mu;
+    } else {
+      for (int i : it->second) {
+        const double w = zr[static_cast<std::ptrdiff_t>(i) * R];
+        a[i] = Add ? a[i] + w * mu : a[i] - w * mu;
+      }
+    }
   }
+}
+}  // namespace
+
+void add_tree_fit_weighted(tree& t, const leaf_map& ss, const double* z, int R, int r, double* a) {
+  weighted_tree_fit<true>(t, ss, z, R, r, a);
 }
 
 void subtract_tree_fit_weighted(tree& t, const leaf_map& ss, const double* z, int R, int r, double* a) {
-  for (leaf_map::const_iterator it = ss.begin(); it != ss.end(); ++it) {
-    double mu = t.get_ptr(it->first)->mu;
-    for (int i : it->second) a[i] -= z[static_cast<std::size_t>(i) * R + r] * mu;
-  }
+  weighted_tree_fit<false>(t, ss, z, R, r, a);
 }
 
 void sum_test_fits(tree_ensemble& ens, std::vector<double>& fit) {
