@@ -24,6 +24,18 @@ void update_tree_single(tree& t, leaf_map& ss_train, leaf_map& ss_test, int& acc
 void update_tree_multi(tree& t, leaf_map& ss_train, leaf_map& ss_test, int& accept, int& r, double& sigma,
                        data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen);
 
+// The samplers' form of update_tree_single / update_tree_multi: di_train.rp
+// holds the full residual (outcome minus the fit of every tree) rather than
+// the partial one. The kernel reads the partial residual as rp plus the
+// tree's current contribution and, after the leaf draws, leaves rp as the
+// full residual of the moved tree. Same draws, and the same rp to the last
+// bit, as adding the tree's fit into rp, calling update_tree_*, and taking the
+// new fit out; one pass over the observations fewer.
+void backfit_tree_single(tree& t, leaf_map& ss_train, leaf_map& ss_test, int& accept, double& sigma,
+                         data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen);
+void backfit_tree_multi(tree& t, leaf_map& ss_train, leaf_map& ss_test, int& accept, int& r, double& sigma,
+                        data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen);
+
 void grow_tree_single(tree& t, leaf_map& ss_train, leaf_map& ss_test, jump_post_map& jp_map, int& accept,
                       double& sigma, data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen);
 void grow_tree_multi(tree& t, leaf_map& ss_train, leaf_map& ss_test, jump_post_map& jp_map, int& accept, int& r,

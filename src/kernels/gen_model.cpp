@@ -1,6 +1,7 @@
 #include "kernels/gen_model.h"
 
 #include <cmath>
+#include <limits>
 
 #include "model/console.h"
 
@@ -8,11 +9,169 @@ namespace {
 
 const double LOG_SQRT_2PI = 0.9189385332046727;
 const int MULTI_MAX_ITER = 500;
+// Steps of the safeguarded search that takes over from a Newton loop that
+// did not settle, and halvings of one of its steps.
+const int SAFE_MAX_ITER = 200;
+const int SAFE_MAX_HALVINGS = 80;
 
 // The observations of a leaf; null when the leaf map does not hold nid.
 const std::vector<int>* leaf_obs(leaf_map& ss_train, const int& nid) {
   leaf_map::const_iterator it = ss_train.find(nid);
   return it == ss_train.end() ? 0 : &it->second;
+}
+
+// The leaf of a search: its observations, read through the model's leaf
+// sums. z is null in the single form.
+struct leaf_terms {
+  GenModel& m;
+  const std::vector<int>* obs;
+  const data_info& di;
+  const double* z;
+  int r;
+  // g = sum of the scores, S = sum of the curvatures
+  void grad_curv(double mu, double& g, double& S) const {
+    g = 0.0;
+    S = 0.0;
+    if (obs) m.leaf_score_curvature(*obs, di, z, di.R, r, mu, g, S);
+  }
+  double log_lik(double mu) const {
+    double L = 0.0;
+    if (obs) m.leaf_log_lik(*obs, di, z, di.R, r, mu, L);
+    return L;
+  }
+};
+
+enum search_end {
+  SETTLED,         // the stopping test held within the cap
+  SETTLED_AT_CAP,  // the stopping test held at the last step the cap allows
+  FAILED           // neither the Newton loop nor the safeguarded search settled
+};
+
+bool finite(double x) { return std::isfinite(x); }
+
+// Objective whose gradient the search follows: the leaf's log-likelihood
+// plus the log of a N(0, tau^2) prior (up to a constant).
+template <class Terms>
+double objective(const Terms& terms, double mu, double tau2) {
+  return terms.log_lik(mu) - 0.5 * mu * mu / tau2;
+}
+
+// Safeguarded Newton search from x, for the concave objective above (its
+// gradient falls as the leaf value grows). It keeps a bracket of the mode: lo,
+// a point whose gradient is positive, and hi, one whose gradient is negative
+// (infinite while unknown). A Newton step that leaves the bracket, or that
+// does not at least halve the step before it, is replaced by the bracket's
+// midpoint; then the step is halved while the objective does not increase.
+// Stops one Newton step after |g| <= sqrt(H) / 10, as the plain loop does;
+// mu is left at the last point reached.
+template <class Terms>
+bool safeguarded_search(const Terms& terms, double x, double lo, double hi, double& mu, double tau2) {
+  const double prec0 = 1.0 / tau2;
+  double obj_x = objective(terms, x, tau2);
+  if (!finite(obj_x)) obj_x = -std::numeric_limits<double>::infinity();
+  double last_step = std::numeric_limits<double>::infinity();
+  mu = x;
+  for (int k = 0; k < SAFE_MAX_ITER; ++k) {
+    double g, S;
+    terms.grad_curv(x, g, S);
+    g -= x / tau2;
+    double H = prec0 + S;
+    double step = g / H;
+    if (!finite(g) || !finite(H) || !finite(step)) return false;
+    if (std::fabs(g) <= std::sqrt(H) / 10.0) {
+      mu = x + step;
+      return true;
+    }
+    if (g > 0.0 && x > lo) lo = x;
+    if (g < 0.0 && x < hi) hi = x;
+    double trial = x + step;
+    bool inside = trial > lo && trial < hi;
+    if ((!inside || 2.0 * std::fabs(step) > std::fabs(last_step)) && finite(lo) && finite(hi)) {
+      trial = 0.5 * (lo + hi);
+      step = trial - x;
+    }
+    double obj_t = objective(terms, trial, tau2);
+    int h = 0;
+    while (!(finite(obj_t) && obj_t > obj_x)) {
+      if (++h > SAFE_MAX_HALVINGS) return false;
+      step *= 0.5;
+      trial = x + step;
+      obj_t = objective(terms, trial, tau2);
+    }
+    last_step = step;
+    x = trial;
+    obj_x = obj_t;
+    mu = x;
+  }
+  return false;
+}
+
+// The point with the highest finite objective among the candidates (false
+// when there is none).
+template <class Terms>
+bool best_of(const Terms& terms, const double* cand, int n, double tau2, double& best) {
+  bool found = false;
+  double best_obj = 0.0;
+  for (int j = 0; j < n; ++j) {
+    if (!finite(cand[j])) continue;
+    double obj = objective(terms, cand[j], tau2);
+    if (finite(obj) && (!found || obj > best_obj)) {
+      found = true;
+      best = cand[j];
+      best_obj = obj;
+    }
+  }
+  return found;
+}
+
+// Newton search for the mode of a leaf value's posterior from mu, at most K
+// steps (K >= 1). The plain loop stops one step after the gradient of the
+// point it stepped from meets |g| <= sqrt(H) / 10. When it uses up its K
+// steps without that, or meets a gradient or step that is not a finite
+// number, the search goes on with safeguarded steps from the best point it
+// has seen: the one with the highest log posterior among the start, the
+// iterate closest to a stationary point (smallest |g| / sqrt(H)) and the last
+// iterate, keeping the bracket of the mode that the loop's gradients give.
+// mu holds the result.
+template <class Terms>
+search_end newton_search(const Terms& terms, double& mu, double tau, int K) {
+  const double tau2 = tau * tau;
+  const double prec0 = 1.0 / tau2;
+  const double start = mu;
+  double g = 1.0, H = 1.0;
+  int k = 0;
+  bool have_closest = false;
+  double closest = mu, closest_dec = 0.0;
+  bool settled = false;
+  double lo = -std::numeric_limits<double>::infinity(), hi = std::numeric_limits<double>::infinity();
+  while (true) {
+    if (!(std::fabs(g) > std::sqrt(H) / 10.0)) {
+      settled = true;
+      break;
+    }
+    if (k >= K) break;
+    double S;
+    terms.grad_curv(mu, g, S);
+    ++k;
+    g -= mu / tau2;
+    H = prec0 + S;
+    double step = g / H;
+    if (!finite(g) || !finite(H) || !finite(step)) break;
+    if (g > 0.0 && mu > lo) lo = mu;
+    if (g < 0.0 && mu < hi) hi = mu;
+    double dec = std::fabs(g) / std::sqrt(H);
+    if (!have_closest || dec < closest_dec) {
+      have_closest = true;
+      closest = mu;
+      closest_dec = dec;
+    }
+    mu += step;
+  }
+  if (settled) return k >= K ? SETTLED_AT_CAP : SETTLED;
+  const double cand[3] = {start, have_closest ? closest : start, mu};
+  double from = start;
+  if (!best_of(terms, cand, 3, tau2, from)) return FAILED;
+  return safeguarded_search(terms, from, lo, hi, mu, tau2) ? SETTLED : FAILED;
 }
 
 }  // namespace
@@ -27,61 +186,19 @@ double log_normal_density(double x, double m, double s) {
 double GenModel::proposal_mu_single(double& mu, const int& nid, leaf_map& ss_train, data_info& di,
                                     tree_prior_info& tpi) {
   const int K = tpi.max_iter;
-  const double tau2 = tpi.tau * tpi.tau;
-  const double prec0 = 1.0 / tau2;
-  const std::vector<int>* obs = leaf_obs(ss_train, nid);
-  double g = 1.0, H = 1.0;
-  int k = 0;
-  while (std::fabs(g) > std::sqrt(H) / 10.0) {
-    if (k >= K) {
-      tpi.laplace_fail = true;
-      return mu;
-    }
-    g = 0.0;
-    double S = 0.0;
-    if (obs) {
-      for (int i : *obs) {
-        g += score(di.rp[i], di.eta[i], mu);
-        S += jacobian(di.rp[i], di.eta[i], mu);
-      }
-    }
-    ++k;
-    g -= mu / tau2;
-    H = prec0 + S;
-    mu += g / H;
+  if (K <= 0) {  // no step at all
+    tpi.laplace_fail = true;
+    return mu;
   }
-  if (k >= K) tpi.laplace_fail = true;
+  leaf_terms terms = {*this, leaf_obs(ss_train, nid), di, 0, 0};
+  if (newton_search(terms, mu, tpi.tau, K) != SETTLED) tpi.laplace_fail = true;
   return mu;
 }
 
 double GenModel::proposal_mu_multi(double& mu, const int& nid, leaf_map& ss_train, int& r, data_info& di,
                                    tree_prior_info& tpi) {
-  const double tau2 = tpi.tau * tpi.tau;
-  const double prec0 = 1.0 / tau2;
-  const std::vector<int>* obs = leaf_obs(ss_train, nid);
-  double g = 1.0, H = 1.0;
-  int k = 0;
-  bool capped = false;
-  while (std::fabs(g) > std::sqrt(H) / 10.0) {
-    if (k >= MULTI_MAX_ITER) {
-      capped = true;
-      break;
-    }
-    g = 0.0;
-    double S = 0.0;
-    if (obs) {
-      for (int i : *obs) {
-        double z = di.z[static_cast<long>(i) * di.R + r];
-        g += z * score(di.rp[i], di.eta[i], mu * z);
-        S += z * z * jacobian(di.rp[i], di.eta[i], mu * z);
-      }
-    }
-    ++k;
-    g -= mu / tau2;
-    H = prec0 + S;
-    mu += g / H;
-  }
-  if (capped || k >= MULTI_MAX_ITER)
+  leaf_terms terms = {*this, leaf_obs(ss_train, nid), di, di.z, r};
+  if (newton_search(terms, mu, tpi.tau, MULTI_MAX_ITER) != SETTLED)
     console_line() << "[compute_m]: WARNING! Laplace approximation did not converge after " << MULTI_MAX_ITER
                    << " iterations!";
   return mu;
@@ -91,23 +208,17 @@ double GenModel::proposal_mu_multi(double& mu, const int& nid, leaf_map& ss_trai
 
 double GenModel::proposal_var_single(double mu, const int& nid, leaf_map& ss_train, data_info& di,
                                      tree_prior_info& tpi) {
-  double H = 1.0 / (tpi.tau * tpi.tau);
+  double g = 0.0, H = 1.0 / (tpi.tau * tpi.tau);
   const std::vector<int>* obs = leaf_obs(ss_train, nid);
-  if (obs)
-    for (int i : *obs) H += jacobian(di.rp[i], di.eta[i], mu);
+  if (obs) leaf_score_curvature(*obs, di, 0, di.R, 0, mu, g, H);
   return 1.0 / std::sqrt(H);
 }
 
 double GenModel::proposal_var_multi(double mu, const int& nid, leaf_map& ss_train, int& r, data_info& di,
                                     tree_prior_info& tpi) {
-  double H = 1.0 / (tpi.tau * tpi.tau);
+  double g = 0.0, H = 1.0 / (tpi.tau * tpi.tau);
   const std::vector<int>* obs = leaf_obs(ss_train, nid);
-  if (obs) {
-    for (int i : *obs) {
-      double z = di.z[static_cast<long>(i) * di.R + r];
-      H += z * z * jacobian(di.rp[i], di.eta[i], mu * z);
-    }
-  }
+  if (obs) leaf_score_curvature(*obs, di, di.z, di.R, r, mu, g, H);
   return 1.0 / std::sqrt(H);
 }
 
@@ -115,83 +226,153 @@ double GenModel::proposal_var_multi(double mu, const int& nid, leaf_map& ss_trai
 
 double GenModel::compute_node_lik_single(const double& mu, const int& nid, leaf_map& ss_train, data_info& di,
                                          tree_prior_info& tpi) {
-  double L = 0.0;
-  const std::vector<int>* obs = leaf_obs(ss_train, nid);
-  if (obs)
-    for (int i : *obs) L += log_lik(di.rp[i], di.eta[i], mu);
-  return L + log_normal_density(mu, tpi.mu0, tpi.tau);
+  leaf_terms terms = {*this, leaf_obs(ss_train, nid), di, 0, 0};
+  return terms.log_lik(mu) + log_normal_density(mu, tpi.mu0, tpi.tau);
 }
 
 double GenModel::compute_node_lik_multi(const double& mu, const int& nid, leaf_map& ss_train, int& r,
                                         data_info& di, tree_prior_info& tpi) {
-  double L = 0.0;
-  const std::vector<int>* obs = leaf_obs(ss_train, nid);
-  if (obs) {
-    for (int i : *obs) {
-      double z = di.z[static_cast<long>(i) * di.R + r];
-      L += log_lik(di.rp[i], di.eta[i], z * mu);
+  leaf_terms terms = {*this, leaf_obs(ss_train, nid), di, di.z, r};
+  return terms.log_lik(mu) + log_normal_density(mu, tpi.mu0, tpi.tau);
+}
+
+// ------------------------------------------------------------------ families
+//
+// Each family's per-observation formulas live once, in a struct of inline
+// functions of (y, b, c): y the outcome (the mean model's residual for Sigma),
+// b the fit without the tree, c the tree's contribution. The virtual
+// per-observation operations and the leaf sums both use them.
+
+namespace {
+
+// y of observation i: rp[i] + inv_link(eta[i]), the link evaluated only when
+// the sampler keeps no inverse-link array.
+template <class F>
+inline double outcome_of(const data_info& di, int i) {
+  if (!F::outcome_from_link) return di.rp[i];
+  return di.rp[i] + (di.inv_eta ? di.inv_eta[i] : F::inv(di.eta[i]));
+}
+
+template <class F>
+void leaf_sums_score(const std::vector<int>& obs, const data_info& di, const double* z, int R, int r, double mu,
+                     double& g, double& S) {
+  const double* eta = di.eta;
+  if (!z) {
+    for (int i : obs) {
+      double s, h;
+      F::score_curv(outcome_of<F>(di, i), eta[i], mu, s, h);
+      g += s;
+      S += h;
     }
+    return;
   }
-  return L + log_normal_density(mu, tpi.mu0, tpi.tau);
+  for (int i : obs) {
+    double zi = z[static_cast<long>(i) * R + r];
+    double s, h;
+    F::score_curv(outcome_of<F>(di, i), eta[i], mu * zi, s, h);
+    g += zi * s;
+    S += zi * zi * h;
+  }
 }
 
-// ------------------------------------------------------------------ Logit
-
-double Logit::link(double x) { return std::log(x) - std::log(1.0 - x); }
-
-double Logit::inv_link(double x) { return 1.0 / (1.0 + std::exp(-x)); }
-
-double Logit::log_lik(double a, double b, double c) {
-  double y = a + inv_link(b);
-  double p = inv_link(b + c);
-  return y * std::log(p) + (1.0 - y) * std::log(1.0 - p);
+template <class F>
+void leaf_sums_log_lik(const std::vector<int>& obs, const data_info& di, const double* z, int R, int r, double mu,
+                       double& L) {
+  const double* eta = di.eta;
+  if (!z) {
+    for (int i : obs) L += F::log_lik(outcome_of<F>(di, i), eta[i], mu);
+    return;
+  }
+  for (int i : obs) L += F::log_lik(outcome_of<F>(di, i), eta[i], z[static_cast<long>(i) * R + r] * mu);
 }
 
-double Logit::score(double a, double b, double c) {
-  double y = a + inv_link(b);
-  return y - inv_link(b + c);
-}
-
-double Logit::jacobian(double, double b, double c) {
-  double p = inv_link(b + c);
-  return p * (1.0 - p);
-}
-
-// ------------------------------------------------------------------ Poisson
-
-double Poisson::link(double x) { return std::log(x); }
-
-double Poisson::inv_link(double x) { return std::exp(x); }
+struct logit_formulas {
+  static const bool outcome_from_link = true;
+  static double inv(double x) { return 1.0 / (1.0 + std::exp(-x)); }
+  static void score_curv(double y, double b, double c, double& s, double& h) {
+    double p = inv(b + c);
+    s = y - p;
+    h = p * (1.0 - p);
+  }
+  static double log_lik(double y, double b, double c) {
+    double p = inv(b + c);
+    return y * std::log(p) + (1.0 - y) * std::log(1.0 - p);
+  }
+};
 
 // log(y!) as lgamma(y + 1): finite for every count, where the gamma function
 // itself overflows from y = 171 on.
-double Poisson::log_lik(double a, double b, double c) {
-  double y = a + inv_link(b);
-  double lam = inv_link(b + c);
-  return y * std::log(lam) - lam - std::lgamma(y + 1.0);
+struct poisson_formulas {
+  static const bool outcome_from_link = true;
+  static double inv(double x) { return std::exp(x); }
+  static void score_curv(double y, double b, double c, double& s, double& h) {
+    double lam = inv(b + c);
+    s = y - lam;
+    h = lam;
+  }
+  static double log_lik(double y, double b, double c) {
+    double lam = inv(b + c);
+    return y * std::log(lam) - lam - std::lgamma(y + 1.0);
+  }
+};
+
+// y is the mean model's residual; the curvature is the expected information.
+struct sigma_formulas {
+  static const bool outcome_from_link = false;
+  static double inv(double x) { return std::exp(x); }
+  static void score_curv(double a, double b, double c, double& s, double& h) {
+    double s2 = inv(b + c);
+    s = 0.5 * (a * a / s2 - 1.0);
+    h = 0.5;
+  }
+  static double log_lik(double a, double b, double c) {
+    double s2 = inv(b + c);
+    return -LOG_SQRT_2PI - 0.5 * std::log(s2) - 0.5 * a * a / s2;
+  }
+};
+
+template <class F>
+double score_of(double y, double b, double c) {
+  double s, h;
+  F::score_curv(y, b, c, s, h);
+  return s;
 }
 
-double Poisson::score(double a, double b, double c) {
-  double y = a + inv_link(b);
-  return y - inv_link(b + c);
+template <class F>
+double curvature_of(double y, double b, double c) {
+  double s, h;
+  F::score_curv(y, b, c, s, h);
+  return h;
 }
 
-double Poisson::jacobian(double, double b, double c) { return inv_link(b + c); }
+}  // namespace
 
-// ------------------------------------------------------------------ Sigma
+#define QV_GEN_FAMILY(Class, F)                                                                                   \
+  double Class::inv_link(double x) { return F::inv(x); }                                                          \
+  double Class::log_lik(double a, double b, double c) {                                                           \
+    return F::log_lik(F::outcome_from_link ? a + F::inv(b) : a, b, c);                                            \
+  }                                                                                                               \
+  double Class::score(double a, double b, double c) {                                                             \
+    return score_of<F>(F::outcome_from_link ? a + F::inv(b) : a, b, c);                                           \
+  }                                                                                                               \
+  double Class::jacobian(double a, double b, double c) {                                                          \
+    return curvature_of<F>(F::outcome_from_link ? a + F::inv(b) : a, b, c);                                       \
+  }                                                                                                               \
+  void Class::leaf_score_curvature(const std::vector<int>& obs, const data_info& di, const double* z, int R,     \
+                                   int r, double mu, double& g, double& S) {                                      \
+    leaf_sums_score<F>(obs, di, z, R, r, mu, g, S);                                                               \
+  }                                                                                                               \
+  void Class::leaf_log_lik(const std::vector<int>& obs, const data_info& di, const double* z, int R, int r,       \
+                           double mu, double& L) {                                                                \
+    leaf_sums_log_lik<F>(obs, di, z, R, r, mu, L);                                                                \
+  }
 
+QV_GEN_FAMILY(Logit, logit_formulas)
+QV_GEN_FAMILY(Poisson, poisson_formulas)
+QV_GEN_FAMILY(Sigma, sigma_formulas)
+
+#undef QV_GEN_FAMILY
+
+double Logit::link(double x) { return std::log(x) - std::log(1.0 - x); }
+double Poisson::link(double x) { return std::log(x); }
 double Sigma::link(double x) { return std::log(x); }
-
-double Sigma::inv_link(double x) { return std::exp(x); }
-
-double Sigma::log_lik(double a, double b, double c) {
-  double s2 = inv_link(b + c);
-  return -LOG_SQRT_2PI - 0.5 * std::log(s2) - 0.5 * a * a / s2;
-}
-
-double Sigma::score(double a, double b, double c) {
-  double s2 = inv_link(b + c);
-  return 0.5 * (a * a / s2 - 1.0);
-}
-
-double Sigma::jacobian(double, double, double) { return 0.5; }

@@ -20,10 +20,27 @@ public:
   virtual double jacobian(double a, double b, double c) = 0;
   virtual ~GenModel() {}
 
+  // Sums over the observations obs of a leaf at leaf value mu, added to the
+  // caller's g (scores), S (curvatures) and L (log-likelihoods) in list
+  // order; every term is the value score, jacobian and log_lik give, computed
+  // with one evaluation of the inverse link at the observation's fit. With
+  // z non-null (multi form) observation i enters with z_i = z[i*R + r]: the
+  // tree adds mu * z_i to its fit, its score is weighted by z_i and its
+  // curvature by z_i^2.
+  virtual void leaf_score_curvature(const std::vector<int>& obs, const data_info& di, const double* z, int R, int r,
+                                    double mu, double& g, double& S) = 0;
+  virtual void leaf_log_lik(const std::vector<int>& obs, const data_info& di, const double* z, int R, int r,
+                            double mu, double& L) = 0;
+
   // Newton search for the mode of a leaf value's posterior, starting from mu;
-  // mu holds the last iterate on return. The single form caps the search at
-  // tpi.max_iter steps and records reaching the cap in tpi.laplace_fail; the
-  // multi form caps it at 500 steps and prints a warning line instead.
+  // mu holds the result on return. The plain Newton loop takes at most
+  // tpi.max_iter steps (single form) or 500 (multi form); when it does not
+  // settle within them, or meets a gradient or step that is not a finite
+  // number, a safeguarded search (steps halved until the log posterior
+  // increases) goes on from the best point seen. The single form records a
+  // search that did not settle in tpi.laplace_fail (as it does one that
+  // settled at its very last allowed step, or max_iter <= 0); the multi form
+  // prints a warning line instead.
   double proposal_mu_single(double& mu, const int& nid, leaf_map& ss_train, data_info& di, tree_prior_info& tpi);
   double proposal_mu_multi(double& mu, const int& nid, leaf_map& ss_train, int& r, data_info& di,
                            tree_prior_info& tpi);
@@ -42,34 +59,46 @@ public:
 };
 
 // Outcome 0/1, logit link. The outcome is y = a + inv_link(b).
-class Logit : public GenModel {
+class Logit final : public GenModel {
 public:
   double link(double x) override;
   double inv_link(double x) override;
   double log_lik(double a, double b, double c) override;
   double score(double a, double b, double c) override;
   double jacobian(double a, double b, double c) override;
+  void leaf_score_curvature(const std::vector<int>& obs, const data_info& di, const double* z, int R, int r,
+                            double mu, double& g, double& S) override;
+  void leaf_log_lik(const std::vector<int>& obs, const data_info& di, const double* z, int R, int r, double mu,
+                    double& L) override;
 };
 
 // Counts, log link. The outcome is y = a + inv_link(b).
-class Poisson : public GenModel {
+class Poisson final : public GenModel {
 public:
   double link(double x) override;
   double inv_link(double x) override;
   double log_lik(double a, double b, double c) override;
   double score(double a, double b, double c) override;
   double jacobian(double a, double b, double c) override;
+  void leaf_score_curvature(const std::vector<int>& obs, const data_info& di, const double* z, int R, int r,
+                            double mu, double& g, double& S) override;
+  void leaf_log_lik(const std::vector<int>& obs, const data_info& di, const double* z, int R, int r, double mu,
+                    double& L) override;
 };
 
 // Log-variance of a Gaussian outcome: a is the mean model's residual and
 // exp(b + c) the variance. The curvature is the expected information 0.5.
-class Sigma : public GenModel {
+class Sigma final : public GenModel {
 public:
   double link(double x) override;
   double inv_link(double x) override;
   double log_lik(double a, double b, double c) override;
   double score(double a, double b, double c) override;
   double jacobian(double a, double b, double c) override;
+  void leaf_score_curvature(const std::vector<int>& obs, const data_info& di, const double* z, int R, int r,
+                            double mu, double& g, double& S) override;
+  void leaf_log_lik(const std::vector<int>& obs, const data_info& di, const double* z, int R, int r, double mu,
+                    double& L) override;
 };
 
 // log density of N(m, s^2) at x

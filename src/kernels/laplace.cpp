@@ -153,10 +153,22 @@ void prune_gen(const Form& form, tree& t, leaf_map& ss_train, leaf_map& ss_test,
   }
 }
 
+// Brings every leaf's approximation up to date with the current residuals
+// and offsets: a Newton search from the leaf's stored mode, then the sd at the
+// new mode. The other trees move between two updates of this one, so an
+// approximation from an earlier update no longer fits its leaf.
+template <class Form>
+void refresh_all(const Form& form, laplace_map& lap_map, leaf_map& ss_train, data_info& di, tree_prior_info& tpi,
+                 GenModel& model) {
+  for (laplace_map::iterator it = lap_map.begin(); it != lap_map.end(); ++it)
+    it->second = approximate(form, it->second.mu, it->first, ss_train, di, tpi, model);
+}
+
 template <class Form>
 void update_gen(const Form& form, tree& t, leaf_map& ss_train, leaf_map& ss_test, laplace_map& lap_map, int& accept,
                 data_info& di_train, data_info& di_test, tree_prior_info& tpi, GenModel& model, RNG& gen) {
   accept = 0;
+  refresh_all(form, lap_map, ss_train, di_train, tpi, model);
   const int size = t.get_treesize();
   const double u = gen.uniform(0.0, 1.0);
   if (u < (size == 1 ? 1.0 : tpi.prob_b)) {

@@ -21,7 +21,9 @@ struct laplace_approx {
 typedef std::map<int, laplace_approx> laplace_map;
 
 // One grow-or-prune Metropolis-Hastings step with Laplace-approximated leaf
-// proposals, then a redraw of every leaf from its approximation.
+// proposals, then a redraw of every leaf from its approximation. Every leaf's
+// approximation in lap_map is first brought up to date with the current
+// residuals and offsets (Newton search from its stored mode).
 void update_tree_gen_single(tree& t, leaf_map& ss_train, leaf_map& ss_test, laplace_map& lap_map, int& accept,
                             data_info& di_train, data_info& di_test, tree_prior_info& tpi, GenModel& model,
                             RNG& gen);

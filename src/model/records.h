@@ -37,8 +37,13 @@ struct data_info {
   int* x_cat;
   double* rp;
   double* eta;
+  // Optional: the inverse link of eta, kept by the logit and Poisson samplers
+  // so that the kernels recover the outcome rp[i] + inv_link(eta[i]) without
+  // evaluating the link again. When set, inv_eta[i] equals the model's
+  // inv_link(eta[i]) whenever a kernel runs.
+  double* inv_eta;
   data_info()
-      : n(0), R(0), p_cont(0), p_cat(0), p(0), z(0), x_cont(0), x_cat(0), rp(0), eta(0) {}
+      : n(0), R(0), p_cont(0), p_cat(0), p(0), z(0), x_cont(0), x_cat(0), rp(0), eta(0), inv_eta(0) {}
 };
 
 // One ensemble's tree prior, leaf prior and predictor structure. Every

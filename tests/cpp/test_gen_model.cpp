@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "harness.h"
@@ -113,31 +114,35 @@ TEST(GenModel, StartAtTheModeTakesOneStep) {
   EXPECT_NEAR(mu, mode, 1e-13);
 }
 
-TEST(GenModel, MaxIterOneAndZeroSetLaplaceFail) {
+TEST(GenModel, MaxIterCapsThePlainLoopAndTheSafeguardedSearchFinishes) {
   Logit logit;
   leaf_data d(logit, {1, 0, 1, 1}, {0.0, 0.0, 0.0, 0.0});
-  // max_iter = 1: one step, and the flag is set whatever the start (the mode
-  // of this leaf included)
   double mode = 0.0;
   {
     tree_prior_info tpi;
     logit.proposal_mu_single(mode, 1, d.ss, d.di, tpi);
     ASSERT_FALSE(tpi.laplace_fail);
   }
-  for (double start : {-2.0, 0.0, mode}) {
+  // max_iter = 1 from the mode: the one step the loop may take meets the
+  // stopping test at the cap, which sets the flag
+  {
+    tree_prior_info tpi;
+    tpi.max_iter = 1;
+    double mu = mode;
+    logit.proposal_mu_single(mu, 1, d.ss, d.di, tpi);
+    EXPECT_TRUE(tpi.laplace_fail);
+    EXPECT_NEAR(mu, mode, 1e-4);
+  }
+  // max_iter = 1 from afar: one step does not settle, the safeguarded search
+  // takes over and settles, so the flag stays down and the mode is reached
+  for (double start : {-2.0, 0.0, 6.0}) {
     tree_prior_info tpi;
     tpi.max_iter = 1;
     double mu = start;
     logit.proposal_mu_single(mu, 1, d.ss, d.di, tpi);
-    EXPECT_TRUE(tpi.laplace_fail);
-  }
-  // one step from 0 is the Newton step g / H
-  {
-    tree_prior_info tpi;
-    tpi.max_iter = 1;
-    double mu = 0.0;
-    logit.proposal_mu_single(mu, 1, d.ss, d.di, tpi);
-    EXPECT_NEAR(mu, (3 * 0.5 - 1 * 0.5) / (1.0 + 4 * 0.25), 1e-15);
+    EXPECT_FALSE(tpi.laplace_fail) << "start " << start;
+    EXPECT_NEAR(mu, mode, 1e-3) << "start " << start;
+    EXPECT_LT(std::fabs(gradient(logit, d, mu, 1.0)), 0.01);
   }
   // max_iter = 0: no step, start value returned, flag set
   {
@@ -149,7 +154,7 @@ TEST(GenModel, MaxIterOneAndZeroSetLaplaceFail) {
     EXPECT_EQ(out, 1.75);
     EXPECT_EQ(mu, 1.75);
   }
-  // the multi form never touches the flag
+  // the multi form never touches the flag, and max_iter does not cap it
   {
     d.set_z({1, 1, 1, 1});
     tree_prior_info tpi;
@@ -159,6 +164,7 @@ TEST(GenModel, MaxIterOneAndZeroSetLaplaceFail) {
     std::string out = capture_console([&] { logit.proposal_mu_multi(mu, 1, d.ss, r, d.di, tpi); });
     EXPECT_FALSE(tpi.laplace_fail);
     EXPECT_EQ(out, "");
+    EXPECT_NEAR(mu, mode, 1e-6);
   }
 }
 
@@ -179,29 +185,81 @@ TEST(GenModel, SigmaSdIgnoresDataAndMode) {
   }
 }
 
-TEST(GenModel, MultiSearchPrintsOneLineAtFiveHundredSteps) {
-  // From far below the mode the first Sigma step overshoots by ~5e8, and the
-  // way back goes about one unit per step: the cap of 500 is reached.
+TEST(GenModel, OvershootingSearchesAreTakenOverAndSettle) {
+  // From far below the mode the first Sigma step overshoots by ~5e8 and the
+  // plain loop would come back about one unit per step, far beyond its cap of
+  // 500: the safeguarded search settles at the mode, silently.
   Sigma sig;
   leaf_data d(sig, {0.0}, {0.0});
   d.rp[0] = 1.0;  // the mean model's residual
   d.set_z({1.0});
   tree_prior_info tpi;
   tpi.tau = 1e6;
-  tpi.max_iter = 100000;
+  tpi.max_iter = 100;
   int r = 0;
   double mu = -20.0;
   std::string out = capture_console([&] { sig.proposal_mu_multi(mu, 1, d.ss, r, d.di, tpi); });
-  EXPECT_EQ(out, "[compute_m]: WARNING! Laplace approximation did not converge after 500 iterations!\n");
-  EXPECT_FALSE(tpi.laplace_fail);
-  // the last iterate is returned: 500 steps from -20, the first to ~4.85e8
-  double first = -20.0 + (0.5 * (std::exp(20.0) - 1.0) + 20.0 / 1e12) / (1e-12 + 0.5);
-  EXPECT_GT(mu, first - 600.0);
-  EXPECT_LT(mu, first - 400.0);
-  // a converging multi search prints nothing
-  mu = 0.0;
-  out = capture_console([&] { sig.proposal_mu_multi(mu, 1, d.ss, r, d.di, tpi); });
   EXPECT_EQ(out, "");
+  EXPECT_FALSE(tpi.laplace_fail);
+  // the mode of 0.5 * (1 / exp(mu) - 1) - mu / tau^2 = 0 is mu = 0
+  EXPECT_NEAR(mu, 0.0, 1e-3);
+  mu = -20.0;
+  sig.proposal_mu_single(mu, 1, d.ss, d.di, tpi);
+  EXPECT_FALSE(tpi.laplace_fail);
+  EXPECT_NEAR(mu, 0.0, 1e-3);
+}
+
+TEST(GenModel, LargeCountsReachTheirModeWithTheDefaultCap) {
+  // Counts near 300 and 3,000: the first full Newton step from 0 lands near
+  // the count on the log scale (beyond 709 exp overflows); the search must
+  // still end at log of the mean count with no flag and no warning line.
+  Poisson pois;
+  for (double level : {300.0, 3000.0}) {
+    std::vector<double> y, eta;
+    for (int i = 0; i < 50; ++i) {
+      y.push_back(std::floor(level + 10.0 * std::sin(1.0 + i)));
+      eta.push_back(0.0);
+    }
+    double sum = 0.0;
+    for (double v : y) sum += v;
+    leaf_data d(pois, y, eta);
+    tree_prior_info tpi;  // max_iter 100, tau 1
+    double mu = 0.0;
+    pois.proposal_mu_single(mu, 1, d.ss, d.di, tpi);
+    EXPECT_FALSE(tpi.laplace_fail) << level;
+    ASSERT_TRUE(std::isfinite(mu)) << level;
+    // stationary point of sum(y) - 50 exp(mu) - mu: within 1e-3 of log(mean)
+    EXPECT_NEAR(mu, std::log(sum / 50.0), 1e-3) << level;
+    d.set_z(std::vector<double>(50, 1.0));
+    int r = 0;
+    double mu_m = 0.0;
+    std::string out = capture_console([&] { pois.proposal_mu_multi(mu_m, 1, d.ss, r, d.di, tpi); });
+    EXPECT_EQ(out, "") << level;
+    EXPECT_NEAR(mu_m, mu, 1e-6) << level;
+  }
+}
+
+TEST(GenModel, SearchWithoutAnyFinitePointWarnsOncePerSearch) {
+  // a residual that is not a number: no point has a finite gradient, so even
+  // the safeguarded search fails; the single form sets the flag, the multi
+  // form prints its line once per search
+  Logit logit;
+  leaf_data d(logit, {1, 0, 1}, {0.0, 0.0, 0.0});
+  d.rp[1] = std::numeric_limits<double>::quiet_NaN();
+  tree_prior_info tpi;
+  tpi.max_iter = 1000;
+  double mu = 0.0;
+  logit.proposal_mu_single(mu, 1, d.ss, d.di, tpi);
+  EXPECT_TRUE(tpi.laplace_fail);
+  d.set_z({1.0, 1.0, 1.0});
+  int r = 0;
+  std::string out = capture_console([&] {
+    double m1 = 0.0, m2 = 0.5;
+    logit.proposal_mu_multi(m1, 1, d.ss, r, d.di, tpi);
+    logit.proposal_mu_multi(m2, 1, d.ss, r, d.di, tpi);
+  });
+  const std::string line = "[compute_m]: WARNING! Laplace approximation did not converge after 500 iterations!\n";
+  EXPECT_EQ(out, line + line);
 }
 
 TEST(GenModel, MultiZeroModifierAddsOnlyToTheNodeLikelihood) {

@@ -180,13 +180,16 @@ TEST(LaplaceKernels, GrowFollowsTheOrderOfDrawsAndTheRatio) {
     for (int i : ss2[1]) (g.x[i] < rule.c ? l : r).push_back(i);
     ss2[2] = l;
     ss2[3] = r;
-    laplace_approx al = approx(g.model, lm0[1].mu, 2, ss2, g.di_train, g.tpi);
-    laplace_approx ar = approx(g.model, lm0[1].mu, 3, ss2, g.di_train, g.tpi);
+    // the update first brings the root's approximation up to date: a search
+    // from its stored mode
+    laplace_approx a1 = approx(g.model, lm0[1].mu, 1, ss2, g.di_train, g.tpi);
+    laplace_approx al = approx(g.model, a1.mu, 2, ss2, g.di_train, g.tpi);
+    laplace_approx ar = approx(g.model, a1.mu, 3, ss2, g.di_train, g.tpi);
     double v_l = gen.normal(al.mu, al.sigma);
     double v_r = gen.normal(ar.mu, ar.sigma);
     double lik = g.model.compute_node_lik_single(v_l, 2, ss2, g.di_train, g.tpi) +
                  g.model.compute_node_lik_single(v_r, 3, ss2, g.di_train, g.tpi) -
-                 g.model.compute_node_lik_single(0.35, 1, ss2, g.di_train, g.tpi) + lnN(0.35, lm0[1].mu, lm0[1].sigma) -
+                 g.model.compute_node_lik_single(0.35, 1, ss2, g.di_train, g.tpi) + lnN(0.35, a1.mu, a1.sigma) -
                  lnN(v_l, al.mu, al.sigma) - lnN(v_r, ar.mu, ar.sigma);
     double pd0 = alpha, pd1 = alpha / 4.0;
     double prior_trans = std::log(pd0) + 2 * std::log(1 - pd1) - std::log(1 - pd0) + std::log(0.5);
@@ -206,7 +209,9 @@ TEST(LaplaceKernels, GrowFollowsTheOrderOfDrawsAndTheRatio) {
     } else {
       ++rejected;
       ASSERT_EQ(t.get_treesize(), 1);
-      EXPECT_EQ(t.mu, gen.normal(lm0[1].mu, lm0[1].sigma));
+      EXPECT_EQ(t.mu, gen.normal(a1.mu, a1.sigma));
+      EXPECT_EQ(lm[1].mu, a1.mu);
+      EXPECT_EQ(lm[1].sigma, a1.sigma);
       EXPECT_EQ(f.var_count[0], 0);
       EXPECT_EQ(ss, g.all_in_root());
       EXPECT_EQ(ss_test.size(), 1u);
@@ -248,12 +253,15 @@ TEST(LaplaceKernels, PruneFollowsTheOrderOfDrawsAndTheRatio) {
     seeded_rng s(seed);
     gen.uniform(0, 1);  // move
     gen.uniform(0, 1);  // nog: the only one
-    laplace_approx ax = approx(f.model, 0.5 * (lm0[2].mu + lm0[3].mu), 1, ss2, f.di_train, f.tpi);
+    // both leaves' approximations are brought up to date first
+    laplace_approx a2 = approx(f.model, lm0[2].mu, 2, ss2, f.di_train, f.tpi);
+    laplace_approx a3 = approx(f.model, lm0[3].mu, 3, ss2, f.di_train, f.tpi);
+    laplace_approx ax = approx(f.model, 0.5 * (a2.mu + a3.mu), 1, ss2, f.di_train, f.tpi);
     double v_x = gen.normal(ax.mu, ax.sigma);
     double lik = f.model.compute_node_lik_single(v_x, 1, ss2, f.di_train, f.tpi) -
                  f.model.compute_node_lik_single(-0.6, 2, ss2, f.di_train, f.tpi) -
-                 f.model.compute_node_lik_single(0.9, 3, ss2, f.di_train, f.tpi) + lnN(-0.6, lm0[2].mu, lm0[2].sigma) +
-                 lnN(0.9, lm0[3].mu, lm0[3].sigma) - lnN(v_x, ax.mu, ax.sigma);
+                 f.model.compute_node_lik_single(0.9, 3, ss2, f.di_train, f.tpi) + lnN(-0.6, a2.mu, a2.sigma) +
+                 lnN(0.9, a3.mu, a3.sigma) - lnN(v_x, ax.mu, ax.sigma);
     double pd0 = 0.95, pd1 = 0.95 / 4.0;
     // root nog: g' = 1, nbot - 1 = 1, nnog = 1, prob_b = 0
     double prior_trans = std::log(1 - pd0) - (2 * std::log(1 - pd1) + std::log(pd0)) - std::log(1.0);
@@ -272,14 +280,14 @@ TEST(LaplaceKernels, PruneFollowsTheOrderOfDrawsAndTheRatio) {
     } else {
       ++rejected;
       ASSERT_EQ(t.get_treesize(), 3);
-      EXPECT_EQ(t.get_ptr(2)->mu, gen.normal(lm0[2].mu, lm0[2].sigma));
-      EXPECT_EQ(t.get_ptr(3)->mu, gen.normal(lm0[3].mu, lm0[3].sigma));
+      EXPECT_EQ(t.get_ptr(2)->mu, gen.normal(a2.mu, a2.sigma));
+      EXPECT_EQ(t.get_ptr(3)->mu, gen.normal(a3.mu, a3.sigma));
       EXPECT_EQ(ss, ss0);
       EXPECT_EQ(ss_test, ss_test0);
       EXPECT_EQ(f.var_count[0], 1);
       EXPECT_EQ(lm.size(), 2u);
-      EXPECT_EQ(lm[2].mu, lm0[2].mu);
-      EXPECT_EQ(lm[3].sigma, lm0[3].sigma);
+      EXPECT_EQ(lm[2].mu, a2.mu);
+      EXPECT_EQ(lm[3].sigma, a3.sigma);
     }
     expect_in_step(t, ss, lm, 24);
   }
@@ -287,9 +295,10 @@ TEST(LaplaceKernels, PruneFollowsTheOrderOfDrawsAndTheRatio) {
   EXPECT_GT(rejected, 0);
 }
 
-TEST(LaplaceKernels, OldLeavesKeepTheirApproximationsAndMultiMatchesSingleWithUnitModifiers) {
-  // many updates: the lap_map keys follow the tree; an entry kept from one
-  // call to the next is unchanged although eta moves in between
+TEST(LaplaceKernels, KeptLeavesFollowTheOffsetAndMultiMatchesSingleWithUnitModifiers) {
+  // many updates while eta moves in between: the lap_map keys follow the
+  // tree, and the approximation of a leaf that a move keeps is the search
+  // from its previous mode over the current data, not the stale one
   gen_fixture f(40, 7), g(40, 7);
   tree t, t2;
   leaf_map ss = f.all_in_root(), ss_test, ss2 = g.all_in_root(), ss2_test;
@@ -300,12 +309,15 @@ TEST(LaplaceKernels, OldLeavesKeepTheirApproximationsAndMultiMatchesSingleWithUn
   int r = 0;
   compute_laplace_approx_multi(lm2, ss2, r, g.di_train, g.tpi, g.model);
   RNG gen;
+  int kept = 0;
   for (int k = 0; k < 60; ++k) {
-    laplace_map before = lm;
     for (int i = 0; i < 40; ++i) {
       f.eta[i] += 0.01;
       f.rp[i] = f.y[i] - f.model.inv_link(f.eta[i]);
     }
+    // what every current leaf's approximation must become at entry
+    laplace_map refreshed;
+    for (auto& e : lm) refreshed[e.first] = approx(f.model, e.second.mu, e.first, ss, f.di_train, f.tpi);
     g.eta = f.eta;
     g.rp = f.rp;
     int accept = 0, accept2 = 0;
@@ -327,11 +339,13 @@ TEST(LaplaceKernels, OldLeavesKeepTheirApproximationsAndMultiMatchesSingleWithUn
     expect_in_step(t, ss, lm, 40);
     expect_in_step(t, ss_test, lm, 7);
     for (auto& e : lm)
-      if (before.count(e.first)) {
-        EXPECT_EQ(e.second.mu, before[e.first].mu);
-        EXPECT_EQ(e.second.sigma, before[e.first].sigma);
+      if (refreshed.count(e.first)) {
+        ++kept;
+        EXPECT_EQ(e.second.mu, refreshed[e.first].mu);
+        EXPECT_EQ(e.second.sigma, refreshed[e.first].sigma);
       }
   }
+  EXPECT_GT(kept, 60);
 }
 
 TEST(LaplaceKernels, OldFormRecomputesEveryApproximationAtEntry) {

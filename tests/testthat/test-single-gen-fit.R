@@ -119,10 +119,7 @@ test_that("counts of 171 and more still let the Poisson trees move", {
   rate <- ifelse(X[, 1] > 0, 400, 150)
   Y <- rpois(n, rate)
   expect_true(any(Y >= 171))
-  # the undamped Newton search overshoots to about log-rate 390 from 0 and
-  # comes back one unit per step, hence the larger max_iter
-  out <- capture.output(fit <- qv_single_poisson_fit(Y, X, M = 20L, nd = 100L, burn = 100L, max_iter = 1000L,
-                                                     save_samples = FALSE))
+  out <- capture.output(fit <- qv_single_poisson_fit(Y, X, M = 20L, nd = 100L, burn = 100L, save_samples = FALSE))
   expect_identical(out, character(0))
   expect_gt(sum(fit$total_accept), 0)
   expect_lt(mean(abs(fit$fit_train_mean[, 1] - rate) / rate), 0.1)

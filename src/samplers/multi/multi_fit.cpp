@@ -35,7 +35,7 @@ Rcpp::List multi_fit(Rcpp::NumericVector Y_train, Rcpp::IntegerMatrix incl_mat, 
 
   for (int iter = 0; iter < fr.total_iter; ++iter) {
     fr.begin_iteration(iter);
-    mf.gaussian_pass(iter, residual, sigma);
+    mf.gaussian_pass(iter, sigma);
     sigma = draw_sigma(residual, nu, lambda, fr.gen);
     sigma_draws[iter] = sigma;
 

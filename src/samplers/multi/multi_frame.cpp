@@ -90,24 +90,21 @@ void multi_frame::build_leaf_maps(std::vector<double>& residual) {
   }
 }
 
-int multi_frame::gaussian_tree_pass(int r, std::vector<double>& residual, double& sigma) {
+int multi_frame::gaussian_tree_pass(int r, double& sigma) {
   tree_ensemble& e = *ens[r];
-  const double* z = fr.di_train.z;
   int accepted = 0;
   for (int t = 0; t < e.M; ++t) {
-    add_tree_fit_weighted(e.trees[t], e.ss_train[t], z, R, r, residual.data());
     int accept = 0;
-    update_tree_multi(e.trees[t], e.ss_train[t], e.ss_test[t], accept, r, sigma, fr.di_train, fr.di_test, e.tpi,
-                      fr.gen);
+    backfit_tree_multi(e.trees[t], e.ss_train[t], e.ss_test[t], accept, r, sigma, fr.di_train, fr.di_test, e.tpi,
+                       fr.gen);
     accepted += accept;
-    subtract_tree_fit_weighted(e.trees[t], e.ss_train[t], z, R, r, residual.data());
   }
   return accepted;
 }
 
-void multi_frame::gaussian_pass(int iter, std::vector<double>& residual, double& sigma) {
+void multi_frame::gaussian_pass(int iter, double& sigma) {
   for (int r = 0; r < R; ++r) {
-    int accepted = gaussian_tree_pass(r, residual, sigma);
+    int accepted = gaussian_tree_pass(r, sigma);
     if (fr.structure.sparse) {
       tree_ensemble& e = *ens[r];
       update_theta_u_subset(e.theta, e.u, e.var_count, fr.structure.a_u, fr.structure.b_u, fr.gen);

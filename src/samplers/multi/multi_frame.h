@@ -19,7 +19,7 @@
 //   mf.build_leaf_maps(residual);
 //   for (int iter = 0; iter < mf.fr.total_iter; ++iter) {
 //     mf.fr.begin_iteration(iter);
-//     ... mf.gaussian_pass(iter, residual, sigma) ...
+//     ... mf.gaussian_pass(iter, sigma) ...
 //     if (mf.fr.kept(iter)) {
 //       int d = mf.fr.draw_index(iter);
 //       ... mf.fit_train.add(d, i, fit) ...
@@ -85,16 +85,17 @@ class multi_frame {
   // residual's data pointer becomes di_train.rp).
   void build_leaf_maps(std::vector<double>& residual);
 
-  // One pass of update_tree_multi over ensemble r's trees, each against the
-  // partial residual of all other trees: its modifier-weighted fit is added
-  // back before its update and its new one taken out after. Returns the
-  // number of accepted moves.
-  int gaussian_tree_pass(int r, std::vector<double>& residual, double& sigma);
+  // One pass over ensemble r's trees in order, each updated against the
+  // partial residual of all other trees (backfit_tree_multi on the full
+  // residual that di_train.rp points at: the same draws and residual as
+  // adding the tree's modifier-weighted fit back, update_tree_multi, and
+  // taking the new fit out). Returns the number of accepted moves.
+  int gaussian_tree_pass(int r, double& sigma);
 
   // The Gaussian ensemble-by-ensemble pass of one iteration: for r = 0..R-1,
   // ensemble r's trees, then (sparse) its splitting probabilities, then
   // total_accept(iter, r).
-  void gaussian_pass(int iter, std::vector<double>& residual, double& sigma);
+  void gaussian_pass(int iter, double& sigma);
 
   // At kept draw d: split counts and tree texts; every ensemble's
   // coefficients at the training and test observations; and, for every test

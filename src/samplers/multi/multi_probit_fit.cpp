@@ -49,7 +49,7 @@ Rcpp::List multi_probit_fit(Rcpp::IntegerVector Y_train, Rcpp::IntegerMatrix inc
   for (int iter = 0; iter < fr.total_iter; ++iter) {
     fr.begin_iteration(iter);
     probit_latent_step(y, latent, residual, fr.gen);
-    mf.gaussian_pass(iter, residual, sigma);
+    mf.gaussian_pass(iter, sigma);
 
     if (fr.kept(iter)) {
       int d = fr.draw_index(iter);

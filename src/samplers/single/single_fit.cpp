@@ -7,15 +7,13 @@
 #include "samplers/gaussian_family.h"
 #include "samplers/sampler_frame.h"
 
-int gaussian_tree_pass(tree_ensemble& ens, sampler_frame& fr, std::vector<double>& residual, double& sigma) {
+int gaussian_tree_pass(tree_ensemble& ens, sampler_frame& fr, double& sigma) {
   int accepted = 0;
   for (int t = 0; t < ens.M; ++t) {
-    add_tree_fit(ens.trees[t], ens.ss_train[t], residual.data());
     int accept = 0;
-    update_tree_single(ens.trees[t], ens.ss_train[t], ens.ss_test[t], accept, sigma, fr.di_train, fr.di_test,
-                       ens.tpi, fr.gen);
+    backfit_tree_single(ens.trees[t], ens.ss_train[t], ens.ss_test[t], accept, sigma, fr.di_train, fr.di_test,
+                        ens.tpi, fr.gen);
     accepted += accept;
-    subtract_tree_fit(ens.trees[t], ens.ss_train[t], residual.data());
   }
   return accepted;
 }
@@ -54,7 +52,7 @@ Rcpp::List single_fit(Rcpp::NumericVector Y_train, Rcpp::IntegerMatrix incl_mat,
   for (int iter = 0; iter < fr.total_iter; ++iter) {
     fr.begin_iteration(iter);
 
-    int accepted = gaussian_tree_pass(ens, fr, residual, sigma);
+    int accepted = gaussian_tree_pass(ens, fr, sigma);
 
     sigma = draw_sigma(residual, nu, lambda, fr.gen);
     sigma_draws[iter] = sigma;

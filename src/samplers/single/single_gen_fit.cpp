@@ -31,14 +31,16 @@ Rcpp::List single_gen_fit(GenModel& model, Rcpp::IntegerVector& Y_train, const d
   // link-scale fit of all trees, and the outcome as the kernels read it
   std::vector<double> eta(n_train, 0.0);
   std::vector<double> residual(n_train, 0.0);
+  std::vector<double> inv_eta(n_train, 0.0);
   std::vector<double> test_fit(std::max(n_test, 1), 0.0);
   fr.di_train.rp = residual.data();
   fr.di_train.eta = eta.data();
+  fr.di_train.inv_eta = inv_eta.data();
 
   tree_ensemble ens(fr, M, 0, prior.alpha, prior.beta, prior.mu0, prior.tau);
   ens.tpi.max_iter = max_iter;
   ens.build_leaf_maps(fr.di_train, fr.di_test, 0, eta.data());
-  gen_residual(y, eta.data(), residual.data(), n_train, model);
+  gen_residual(y, eta.data(), residual.data(), inv_eta.data(), n_train, model);
 
   std::vector<laplace_map> lap_maps(M);
   for (int t = 0; t < M; ++t)
@@ -54,15 +56,17 @@ Rcpp::List single_gen_fit(GenModel& model, Rcpp::IntegerVector& Y_train, const d
     fr.begin_iteration(iter);
 
     int accepted = 0;
+    // The outcome y - inv_link(eta) that the kernel reads is brought up to
+    // date as the tree's fit is taken out of eta; after the update only eta
+    // changes, since the next tree (or the next iteration) recomputes the
+    // rest before anything reads it.
     for (int t = 0; t < M; ++t) {
-      subtract_tree_fit(ens.trees[t], ens.ss_train[t], eta.data());
-      gen_residual(y, eta.data(), residual.data(), n_train, model);
+      take_out_of_link_fit(ens.trees[t], ens.ss_train[t], y, eta.data(), residual.data(), inv_eta.data(), model);
       int accept = 0;
       update_tree_gen_single(ens.trees[t], ens.ss_train[t], ens.ss_test[t], lap_maps[t], accept, fr.di_train,
                              fr.di_test, ens.tpi, model, fr.gen);
       accepted += accept;
       add_tree_fit(ens.trees[t], ens.ss_train[t], eta.data());
-      gen_residual(y, eta.data(), residual.data(), n_train, model);
     }
     rec.total_accept[iter] = accepted;
 

@@ -98,7 +98,7 @@ Rcpp::List single_probit_fit(Rcpp::IntegerVector Y_train, Rcpp::IntegerMatrix in
     fr.begin_iteration(iter);
     probit_latent_step(y, latent, residual, fr.gen);
 
-    int accepted = gaussian_tree_pass(ens, fr, residual, sigma);
+    int accepted = gaussian_tree_pass(ens, fr, sigma);
 
     if (structure.sparse) update_theta_u(ens.theta, ens.u, ens.var_count, fr.p, structure.a_u, structure.b_u, fr.gen);
     rec.total_accept[iter] = accepted;

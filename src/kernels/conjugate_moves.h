@@ -1,0 +1,328 @@
+#ifndef QUORVANE_CONJUGATE_MOVES_H
+#define QUORVANE_CONJUGATE_MOVES_H
+
+// The grow, prune and update bodies of the kernels whose leaf values have a
+// conjugate normal posterior (the Gaussian kernels and the heteroskedastic
+// mean-ensemble kernels). The kernels differ only in the error variance of
+// an observation, given by a variance policy, and in the modifier weighting
+// of the multi form; everything else (move choice, routing, leaf-map
+// bookkeeping, acceptance ratio, leaf draws) is written once here.
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "kernels/gaussian.h"
+#include "kernels/leaf_moves.h"
+#include "kernels/move_terms.h"
+#include "model/draw_rule.h"
+
+// ---------------------------------------------------------------------------
+// Variance policies: the error variance of observation i.
+
+// One error standard deviation for every observation.
+struct common_variance {
+  double sigma2;
+  explicit common_variance(double sigma) : sigma2(sigma * sigma) {}
+  double operator()(int) const { return sigma2; }
+};
+
+// sigma_i = sqrt(exp(eta_i)) from the current log-variance fit, formed afresh
+// at every use; the variance is sigma_i * sigma_i.
+struct log_variance_fit {
+  const double* eta;
+  explicit log_variance_fit(const data_info& di) : eta(di.eta) {}
+  double operator()(int i) const {
+    double s = std::sqrt(std::exp(eta[i]));
+    return s * s;
+  }
+};
+
+// ---------------------------------------------------------------------------
+// Observation terms of a leaf posterior. Each starts at P = 1/tau^2,
+// m = mu0/tau^2 and adds the observations one at a time in list order.
+//
+// Two ways to read an observation's partial residual (the outcome minus the
+// fit of every other tree): as rp[i] itself, when the caller has added the
+// tree's fit back into rp before the update (Partial = true, the kernels'
+// interface), or as rp[i] plus the tree's current contribution, when rp holds
+// the full residual (Partial = false, the samplers' backfitting pass: one pass
+// fewer, the same floating-point sums). In the second case the kernel also
+// takes the new fit out of rp after the leaf draws.
+
+// Single form: each observation adds 1/var to P and rp/var to m.
+template <class Var>
+struct single_terms {
+  Var var;
+  data_info& di;
+  const tree_prior_info& tpi;
+  single_terms(Var v, data_info& d, const tree_prior_info& t) : var(v), di(d), tpi(t) {}
+  static const char* grow_name() { return "compute_ss_grow_single"; }
+  static const char* prune_name() { return "compute_ss_prune_single"; }
+  jump_post start() const {
+    jump_post jp;
+    double tau2 = tpi.tau * tpi.tau;
+    jp.P = 1.0 / tau2;
+    jp.m = tpi.mu0 / tau2;
+    return jp;
+  }
+  // adds obs, whose leaf currently has value mu (read only when !Partial)
+  template <bool Partial>
+  void add(jump_post& jp, const std::vector<int>& obs, double mu) const {
+    const double* rp = di.rp;
+    for (int i : obs) {
+      double s2 = var(i);
+      double r = Partial ? rp[i] : rp[i] + mu;
+      jp.P += 1.0 / s2;
+      jp.m += r / s2;
+    }
+  }
+  jump_post leaf(const std::vector<int>& obs) const {
+    jump_post jp = start();
+    add<true>(jp, obs, 0.0);
+    return jp;
+  }
+  // the tree's value at these observations changes from old to new
+  void settle(const std::vector<int>& obs, std::size_t from, std::size_t to, double old_mu, double new_mu) const {
+    double* rp = di.rp;
+    for (std::size_t k = from; k < to; ++k) {
+      int i = obs[k];
+      rp[i] = (rp[i] + old_mu) - new_mu;
+    }
+  }
+};
+
+// Multi form, ensemble r: each observation adds z*z/var to P and z*rp/var to
+// m, with z = z[i*R + r]; the tree contributes z*mu to its fit.
+template <class Var>
+struct multi_terms {
+  Var var;
+  int r;
+  data_info& di;
+  const tree_prior_info& tpi;
+  multi_terms(Var v, int r_, data_info& d, const tree_prior_info& t) : var(v), r(r_), di(d), tpi(t) {}
+  static const char* grow_name() { return "compute_ss_grow_multi"; }
+  static const char* prune_name() { return "compute_ss_prune_multi"; }
+  jump_post start() const {
+    jump_post jp;
+    double tau2 = tpi.tau * tpi.tau;
+    jp.P = 1.0 / tau2;
+    jp.m = tpi.mu0 / tau2;
+    return jp;
+  }
+  template <bool Partial>
+  void add(jump_post& jp, const std::vector<int>& obs, double mu) const {
+    const double* rp = di.rp;
+    const double* z = di.z;
+    const long R = di.R;
+    for (int i : obs) {
+      double zi = z[i * R + r];
+      double s2 = var(i);
+      double res = Partial ? rp[i] : rp[i] + zi * mu;
+      jp.P += zi * zi / s2;
+      jp.m += zi * res / s2;
+    }
+  }
+  jump_post leaf(const std::vector<int>& obs) const {
+    jump_post jp = start();
+    add<true>(jp, obs, 0.0);
+    return jp;
+  }
+  void settle(const std::vector<int>& obs, std::size_t from, std::size_t to, double old_mu, double new_mu) const {
+    double* rp = di.rp;
+    const double* z = di.z;
+    const long R = di.R;
+    for (std::size_t k = from; k < to; ++k) {
+      int i = obs[k];
+      double zi = z[i * R + r];
+      rp[i] = (rp[i] + zi * old_mu) - zi * new_mu;
+    }
+  }
+};
+
+// ---------------------------------------------------------------------------
+// Posteriors and bookkeeping
+
+// Empties jp_map, then one entry per key of ss_train in increasing order.
+template <bool Partial, class Terms>
+void fill_jump_posteriors(jump_post_map& jp_map, const leaf_map& ss_train, tree& t, const Terms& terms) {
+  jp_map.clear();
+  for (leaf_map::const_iterator it = ss_train.begin(); it != ss_train.end(); ++it) {
+    jump_post jp = terms.start();
+    terms.template add<Partial>(jp, it->second, Partial ? 0.0 : t.get_ptr(it->first)->mu);
+    jp_map.insert(jp_map.end(), std::make_pair(it->first, jp));
+  }
+}
+
+template <class Terms>
+void fill_jump_posteriors(jump_post_map& jp_map, const leaf_map& ss_train, const Terms& terms) {
+  jp_map.clear();
+  for (leaf_map::const_iterator it = ss_train.begin(); it != ss_train.end(); ++it)
+    jp_map.insert(jp_map.end(), std::make_pair(it->first, terms.leaf(it->second)));
+}
+
+// Would-be children 2nx and 2nx+1 of leaf nx (current value mu_nx) in
+// ss_train and jp_map.
+template <bool Partial, class Terms>
+void grow_posteriors(leaf_map& ss_train, jump_post_map& jp_map, int nx, const rule_t& rule, const Terms& terms,
+                     double mu_nx = 0.0) {
+  if (!growable(ss_train, nx))
+    throw std::runtime_error(std::string("[") + terms.grow_name() + "]: something is wrong with ss_train");
+  if (!growable(jp_map, nx))
+    throw std::runtime_error(std::string("[") + terms.grow_name() + "]: something is wrong with jp_map!");
+  split_entry(ss_train, nx, rule, terms.di, terms.grow_name());
+  for (int child = 2 * nx; child <= 2 * nx + 1; ++child) {
+    jump_post jp = terms.start();
+    terms.template add<Partial>(jp, ss_train[child], mu_nx);
+    jp_map[child] = jp;
+  }
+}
+
+// Would-be merged leaf nx of nxl and nxr (current values mu_l, mu_r) in
+// ss_train and jp_map.
+template <bool Partial, class Terms>
+void prune_posteriors(leaf_map& ss_train, jump_post_map& jp_map, int nxl, int nxr, int nx, const Terms& terms,
+                      double mu_l = 0.0, double mu_r = 0.0) {
+  if (!prunable(ss_train, nxl, nxr, nx))
+    throw std::runtime_error(std::string("[") + terms.prune_name() + "]: something's wrong with ss_train");
+  if (!prunable(jp_map, nxl, nxr, nx))
+    throw std::runtime_error(std::string("[") + terms.prune_name() + "]: something's wrong with jp_map");
+  merge_entry(ss_train, nxl, nxr, nx);
+  jump_post jp = terms.start();
+  terms.template add<Partial>(jp, ss_train[nxl], mu_l);
+  terms.template add<Partial>(jp, ss_train[nxr], mu_r);
+  jp_map[nx] = jp;
+}
+
+// Part of a leaf's log integrated likelihood that compute_lil leaves out.
+inline double lil_constant(const tree_prior_info& tpi) {
+  return -std::log(tpi.tau) - 0.5 * (tpi.mu0 / tpi.tau) * (tpi.mu0 / tpi.tau);
+}
+
+// ---------------------------------------------------------------------------
+// Moves
+
+// What an accepted move changed, for taking the tree's new fit out of a full
+// residual: the values the new leaves' observations had before the move.
+struct conjugate_move {
+  enum kind_t { NONE, GROW, PRUNE } kind;
+  int nx;
+  double mu_nx;             // grow: the split leaf's value
+  double mu_l, mu_r;        // prune: the removed leaves' values
+  std::size_t n_left;       // prune: observations of the left one
+  conjugate_move() : kind(NONE), nx(0), mu_nx(0.0), mu_l(0.0), mu_r(0.0), n_left(0) {}
+};
+
+template <bool Partial, class Terms>
+void grow_conjugate(tree& t, leaf_map& ss_train, leaf_map& ss_test, jump_post_map& jp_map, int& accept,
+                    data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen, const Terms& terms,
+                    conjugate_move* moved = 0) {
+  grow_proposal gp = propose_grow(t, ss_train, tpi, gen);
+  int nx = gp.nx;
+  rule_t rule;
+  rule.clear();
+  draw_rule(rule, t, nx, di_train, tpi, gen);
+  if (!can_split(nx)) {
+    gen.log_uniform();
+    accept = 0;
+    return;
+  }
+  const double mu_nx = Partial ? 0.0 : t.get_ptr(nx)->mu;
+  grow_posteriors<Partial>(ss_train, jp_map, nx, rule, terms, mu_nx);
+  int nxl = 2 * nx, nxr = 2 * nx + 1;
+  double lik = compute_lil(nxl, jp_map) + compute_lil(nxr, jp_map) - compute_lil(nx, jp_map) + lil_constant(tpi);
+  if (mh_accept(lik + gp.log_prior_trans, gen)) {
+    accept_grow(t, ss_train, ss_test, jp_map, nx, rule, di_train, di_test, tpi);
+    accept = 1;
+    if (moved) {
+      moved->kind = conjugate_move::GROW;
+      moved->nx = nx;
+      moved->mu_nx = mu_nx;
+    }
+  } else {
+    reject_grow(ss_train, jp_map, nx);
+    accept = 0;
+  }
+}
+
+template <bool Partial, class Terms>
+void prune_conjugate(tree& t, leaf_map& ss_train, leaf_map& ss_test, jump_post_map& jp_map, int& accept,
+                     data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen, const Terms& terms,
+                     conjugate_move* moved = 0) {
+  prune_proposal pp = propose_prune(t, tpi, gen);
+  const double mu_l = Partial ? 0.0 : t.get_ptr(pp.nxl)->mu;
+  const double mu_r = Partial ? 0.0 : t.get_ptr(pp.nxr)->mu;
+  prune_posteriors<Partial>(ss_train, jp_map, pp.nxl, pp.nxr, pp.nx, terms, mu_l, mu_r);
+  double lik = compute_lil(pp.nx, jp_map) - compute_lil(pp.nxl, jp_map) - compute_lil(pp.nxr, jp_map) -
+               lil_constant(tpi);
+  if (mh_accept(lik + pp.log_prior_trans, gen)) {
+    accept = 1;
+    if (moved) {
+      moved->kind = conjugate_move::PRUNE;
+      moved->nx = pp.nx;
+      moved->mu_l = mu_l;
+      moved->mu_r = mu_r;
+      moved->n_left = ss_train[pp.nxl].size();
+    }
+    accept_prune(t, ss_train, ss_test, jp_map, pp, di_train, di_test, tpi);
+  } else {
+    accept = 0;
+    reject_prune(ss_train, jp_map, pp);
+  }
+}
+
+// draw_mu over jp_map (every leaf of the moved tree, increasing node id, one
+// normal each) while taking the tree's new fit out of the full residual:
+// each observation's old contribution is added back and the new one taken
+// out, (rp + old) - new, exactly as a separate add and subtract would do.
+template <class Terms>
+void draw_mu_settle(tree& t, jump_post_map& jp_map, leaf_map& ss_train, RNG& gen, const Terms& terms,
+                    const conjugate_move& moved) {
+  leaf_map::const_iterator ss = ss_train.begin();
+  for (jump_post_map::const_iterator it = jp_map.begin(); it != jp_map.end(); ++it, ++ss) {
+    tree::tree_p leaf = t.get_ptr(it->first);
+    if (!leaf || ss == ss_train.end() || ss->first != it->first)
+      throw std::runtime_error("[draw_mu]: no leaf with this node id in the tree");
+    const jump_post& jp = it->second;
+    const double new_mu = gen.normal(jp.m / jp.P, std::sqrt(1.0 / jp.P));
+    const std::vector<int>& obs = ss->second;
+    const int nid = it->first;
+    if (moved.kind == conjugate_move::GROW && nid / 2 == moved.nx) {
+      terms.settle(obs, 0, obs.size(), moved.mu_nx, new_mu);
+    } else if (moved.kind == conjugate_move::PRUNE && nid == moved.nx) {
+      terms.settle(obs, 0, moved.n_left, moved.mu_l, new_mu);
+      terms.settle(obs, moved.n_left, obs.size(), moved.mu_r, new_mu);
+    } else {
+      terms.settle(obs, 0, obs.size(), leaf->mu, new_mu);
+    }
+    leaf->mu = new_mu;
+  }
+}
+
+// One grow-or-prune step, then a redraw of every leaf. Partial = true: rp
+// holds the partial residual without this tree. Partial = false: rp holds the
+// full residual; the tree's fit is read on the fly and the new fit taken out
+// after the draws, so rp leaves the call as the full residual again.
+template <bool Partial, class Terms>
+void update_conjugate(tree& t, leaf_map& ss_train, leaf_map& ss_test, int& accept, data_info& di_train,
+                      data_info& di_test, tree_prior_info& tpi, RNG& gen, const Terms& terms) {
+  accept = 0;
+  int size = t.get_treesize();
+  jump_post_map jp_map;
+  fill_jump_posteriors<Partial>(jp_map, ss_train, t, terms);
+  conjugate_move moved;
+  double u = gen.uniform(0.0, 1.0);
+  if (u < (size == 1 ? 1.0 : tpi.prob_b)) {
+    grow_conjugate<Partial>(t, ss_train, ss_test, jp_map, accept, di_train, di_test, tpi, gen, terms, &moved);
+  } else {
+    prune_conjugate<Partial>(t, ss_train, ss_test, jp_map, accept, di_train, di_test, tpi, gen, terms, &moved);
+  }
+  if (Partial) {
+    draw_mu(t, jp_map, gen);
+  } else {
+    draw_mu_settle(t, jp_map, ss_train, gen, terms, moved);
+  }
+}
+
+#endif
