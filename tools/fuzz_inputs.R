@@ -8,8 +8,8 @@
 # sanitized library in build/sanitize/lib):
 #   Rscript --vanilla tools/fuzz_inputs.R [library] [output directory]
 # The library defaults to build/sanitize/lib; output goes to out/fuzz.
-# QV_FUZZ_ROUTINES=name,name (without the _Quorvane_ prefix) restricts the
-# run to those routines.
+# QV_FUZZ_ROUTINES=multi_fit,multi_probit_fit (names without the _Quorvane_
+# prefix, comma-separated) restricts the run to those routines.
 # Every call runs in a child R process (the sanitizer runtime preloaded), so a
 # crash is observed rather than suffered. Cases are fixed: the same seed and
 # the same list every run; the samplers get tiny nd and burn.
@@ -37,7 +37,9 @@ make_data <- function() {
     nest = list(list(c(2L, 3L), c(0L, 0L, 1L, 1L))),
     y = rnorm(n),
     y01 = rep(c(0L, 1L), length.out = n),
-    ycount = rpois(n, 2)
+    ycount = rpois(n, 2),
+    tZ = rbind(1, rnorm(n)),
+    tZ_test = rbind(1, rnorm(5))
   )
 }
 
@@ -51,6 +53,10 @@ baselines <- function(d) {
   chain <- list(nd = 2L, burn = 2L, thin = 2L)
   store <- list(save_samples = TRUE, save_trees = TRUE, verbose = FALSE, print_every = 1L)
   gen_prior <- list(M = 3L, alpha = 0.95, beta = 2, mu0 = 0, tau = 0.5)
+  # two ensembles: an intercept and a modifier, the second without predictor 2
+  multi_design <- list(incl_mat = cbind(d$incl, c(1L, 0L, 1L, 1L)), tZ_train = d$tZ, tX_cont_train = d$tXc,
+                       tX_cat_train = d$tXk, tZ_test = d$tZ_test, tX_cont_test = d$tXc_test, tX_cat_test = d$tXk_test)
+  multi_prior <- list(M = c(3L, 2L), alpha = c(0.95, 0.9), beta = c(2, 1.5), mu0 = c(0, 0.1), tau = c(0.5, 0.3))
   tree_texts <- c("1 r 0 0.25 1\n2 m -1 \n3 r 1 0 4 c 3 \n6 m 0.5 \n7 m 2 \n", "1 m 0.25 \n")
   list(
     detect_nesting = list(X_cat = t(d$tXk) + 0, K = c(4L, 2L), index_offset = 2L),
@@ -67,6 +73,9 @@ baselines <- function(d) {
     single_poisson_fit = c(list(Y_train = d$ycount), design, structure_block, gen_prior, chain, list(max_iter = 20L),
                            store),
     single_probit_fit = c(list(Y_train = d$y01), design, structure_block, gen_prior, chain, store),
+    multi_fit = c(list(Y_train = d$y), multi_design, structure_block, multi_prior,
+                  list(sigma_init = 1, nu = 3, lambda = 0.1), chain, store),
+    multi_probit_fit = c(list(Y_train = d$y01), multi_design, structure_block, multi_prior, chain, store),
     single_fit_heteroskedastic = c(list(Y_train = d$y, incl_mat = d$incl, incl_sigma = d$incl), design[-1],
                                    structure_block, list(M = c(3L, 2L), alpha = c(0.95, 0.9), beta = c(2, 1.5),
                                                          mu0 = c(0, 0.1), tau = c(0.5, 0.4)),
@@ -253,7 +262,37 @@ pair_cases <- function(d) {
 # ---------------------------------------------------------------------------
 # Case list
 
-fit_names <- c("single_fit", "single_logit_fit", "single_poisson_fit", "single_probit_fit", "single_fit_heteroskedastic")
+fit_names <- c("single_fit", "single_logit_fit", "single_poisson_fit", "single_probit_fit", "multi_fit",
+               "multi_probit_fit", "single_fit_heteroskedastic")
+multi_names <- c("multi_fit", "multi_probit_fit")
+
+# Cases of the varying-coefficient samplers (two ensembles in the baseline).
+multi_pair_cases <- function(d) {
+  no_num <- matrix(numeric(0), 0, 0)
+  list(
+    "no test modifiers, test predictors" = list(tZ_test = no_num),
+    "test modifiers, no test predictors" = list(tX_cont_test = no_num, tX_cat_test = matrix(integer(0), 0, 0)),
+    "one ensemble, two-ensemble vectors" = list(tZ_train = d$tZ[1, , drop = FALSE], tZ_test = d$tZ_test[1, , drop = FALSE]),
+    "three ensembles, two-ensemble vectors" = list(tZ_train = rbind(d$tZ, 2), tZ_test = rbind(d$tZ_test, 2)),
+    "modifiers of zero" = list(tZ_train = 0 * d$tZ, tZ_test = 0 * d$tZ_test),
+    "huge modifiers" = list(tZ_train = 1e300 * d$tZ),
+    "tiny modifiers" = list(tZ_train = 1e-300 * d$tZ),
+    "no ensembles" = list(tZ_train = d$tZ[0, , drop = FALSE], tZ_test = d$tZ_test[0, , drop = FALSE]),
+    "no observations" = list(tZ_train = d$tZ[, 0, drop = FALSE], tX_cont_train = d$tXc[, 0, drop = FALSE],
+                             tX_cat_train = d$tXk[, 0, drop = FALSE]),
+    "one observation" = list(tZ_train = d$tZ[, 1, drop = FALSE], tX_cont_train = d$tXc[, 1, drop = FALSE],
+                             tX_cat_train = d$tXk[, 1, drop = FALSE]),
+    "Y_train longer" = list(tZ_train = d$tZ[, 1:6], tX_cont_train = d$tXc[, 1:6], tX_cat_train = d$tXk[, 1:6]),
+    "incl_mat one column" = list(incl_mat = d$incl),
+    "incl_mat second column zero" = list(incl_mat = cbind(d$incl, 0L)),
+    "incl_mat first column NA" = list(incl_mat = cbind(NA_integer_, d$incl)),
+    "incl_mat three columns" = list(incl_mat = cbind(d$incl, d$incl, d$incl)),
+    "M c(0, 0)" = list(M = c(0L, 0L)), "M c(0, 5)" = list(M = c(0L, 5L)),
+    "M second int max" = list(M = c(1L, .Machine$integer.max)), "M NA" = list(M = c(NA_integer_, 2L)),
+    "tau second 0" = list(tau = c(0.5, 0)), "alpha second NaN" = list(alpha = c(0.9, NaN)),
+    "no predictors, M 0" = list(tX_cont_train = no_num, tX_cat_train = matrix(integer(0), 0, 0), M = c(0L, 0L))
+  )
+}
 
 with_args <- function(base, repl) {
   for (nm in names(repl)) {
@@ -267,14 +306,15 @@ with_args <- function(base, repl) {
 # nesting (nest_v), "plain" does not, so that categorical rules and graph
 # partitions are drawn from the root on.
 plain_baselines <- function(b) {
-  for (r in intersect(c("drawTree", fit_names), names(b))) {
+  plain <- intersect(c("drawTree", fit_names), names(b))
+  for (r in plain) {
     b[[r]]$nest_v <- FALSE
     if (r != "drawTree") {
       b[[r]]$M <- rep(10L, length(b[[r]]$M))
       b[[r]]$burn <- 5L
     }
   }
-  b[intersect(c("drawTree", fit_names), names(b))]
+  b[plain]
 }
 
 build_cases <- function() {
@@ -286,7 +326,7 @@ build_cases <- function() {
   }
   b0 <- baselines(d)
   only <- strsplit(Sys.getenv("QV_FUZZ_ROUTINES"), ",")[[1]]
-  if (length(only)) b0 <- b0[names(b0) %in% only]
+  if (length(only)) b0 <- b0[intersect(names(b0), only)]
   for (variant in c("nested", "plain")) {
   prefix <- if (variant == "nested") "" else "[plain] "
   b <- if (variant == "nested") b0 else plain_baselines(b0)
@@ -327,6 +367,10 @@ build_cases <- function() {
     }
     if (routine %in% fit_names) {
       for (vn in names(pc$fits)) add(routine, vn, with_args(base, pc$fits[[vn]]))
+      if (routine %in% multi_names) {
+        mc <- multi_pair_cases(d)
+        for (vn in names(mc)) add(routine, vn, with_args(base, mc[[vn]]))
+      }
       if (!routine %in% c("single_fit", "single_fit_heteroskedastic")) {
         add(routine, "Y_train 2", with_args(base, list(Y_train = poke(base$Y_train, 1, 2L))))
         add(routine, "Y_train -5", with_args(base, list(Y_train = poke(base$Y_train, 1, -5L))))

@@ -72,6 +72,14 @@ struct design_args {
   Rcpp::IntegerMatrix tX_cat_test;
 };
 
+// The modifier matrices of the varying-coefficient samplers: R x n, one row
+// per ensemble and one column per observation (a tZ_test without elements
+// means no test set).
+struct modifier_args {
+  Rcpp::NumericMatrix tZ_train;
+  Rcpp::NumericMatrix tZ_test;
+};
+
 // Raises Rcpp::internal::InterruptedException when R has a pending user
 // interrupt (checked through R_CheckUserInterrupt inside R_ToplevelExec).
 void check_user_interrupt();
@@ -93,8 +101,17 @@ class sampler_frame {
  public:
   // Enters R's random-number scope, checks the arguments (M counts the trees
   // of every ensemble), reads the dimensions, parses the structure lists and
-  // fills the two data records (rp, eta and z are left null).
-  sampler_frame(const design_args& design, const structure_args& structure, const chain_args& chain, int M);
+  // fills the two data records (rp and eta are left null).
+  //
+  // Without modifiers: n_train = design.n_train, R = ncol(incl_mat), n_test
+  // from the test predictor matrices, z null. With modifiers (the
+  // varying-coefficient samplers): R = nrow(tZ_train), n_train =
+  // ncol(tZ_train), n_test = ncol(tZ_test) (0 when it has no element), z
+  // pointing at the modifier matrices; incl_mat must then have p rows and R
+  // columns, and a fit without predictors is left to the ensembles' own
+  // check (flagged_split_probs).
+  sampler_frame(const design_args& design, const structure_args& structure, const chain_args& chain, int M,
+                const modifier_args* modifiers = 0);
 
  private:
   Rcpp::RNGScope rng_scope_;  // first member: entered first, left last
@@ -103,6 +120,7 @@ class sampler_frame {
   design_args design;
   structure_args structure;
   chain_args chain;
+  modifier_args modifiers;  // empty matrices without modifiers
 
   int n_train, n_test, R, p_cont, p_cat, p;
   int total_iter;
