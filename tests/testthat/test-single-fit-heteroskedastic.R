@@ -183,3 +183,21 @@ test_that("progress lines follow the frame's schedule and a Laplace failure is r
   expect_identical(capture.output(invisible(qv_single_fit_heteroskedastic(Y, X, nd = 3L, M = c(3L, 0L),
                                                                           max_iter = 0L))), character(0))
 })
+
+test_that("with nesting options on, the log-variance ensemble uses incl_mat's second column or else its first", {
+  # categorical predictor 2 (levels 0..3) nested in predictor 3 (levels 0..1)
+  hi <- sample(0:3, n, replace = TRUE)
+  X_cat <- cbind(hi, hi %/% 2L)
+  mode(X_cat) <- "integer"
+  Yk <- Y + (hi %in% c(1, 2)) + rnorm(n, sd = ifelse(hi < 2, 0.1, 1))
+  nest <- list(list(c(1L, 2L), c(0L, 0L, 1L, 1L)))
+  for (incl in list(matrix(1L, 3, 1), matrix(1L, 3, 2))) {
+    fit <- qv_single_fit_heteroskedastic(Yk, X[, 1, drop = FALSE], X_cat = X_cat, cat_levels = list(0:3, 0:1),
+                                         nest = nest, nest_v = TRUE, nest_c = TRUE, incl_mat = incl,
+                                         incl_sigma = matrix(1L, 3, 1), M = c(6L, 6L), nd = 20L, burn = 20L,
+                                         tau = c(0.4, 0.6))
+    expect_gt(sum(fit$var_count[, , 1]), 0)
+    expect_gt(sum(fit$var_count[, , 2]), 0)
+    expect_true(all(is.finite(fit$sigma_train_mean)))
+  }
+})
