@@ -8,6 +8,8 @@
 # sanitized library in build/sanitize/lib):
 #   Rscript --vanilla tools/fuzz_inputs.R [library] [output directory]
 # The library defaults to build/sanitize/lib; output goes to out/fuzz.
+# QV_FUZZ_ROUTINES=multi_fit,multi_probit_fit (names without the _Quorvane_
+# prefix, comma-separated) restricts the run to those routines.
 # Every call runs in a child R process (the sanitizer runtime preloaded), so a
 # crash is observed rather than suffered. Cases are fixed: the same seed and
 # the same list every run; the samplers get tiny nd and burn.
@@ -35,7 +37,9 @@ make_data <- function() {
     nest = list(list(c(2L, 3L), c(0L, 0L, 1L, 1L))),
     y = rnorm(n),
     y01 = rep(c(0L, 1L), length.out = n),
-    ycount = rpois(n, 2)
+    ycount = rpois(n, 2),
+    tZ = rbind(1, rnorm(n)),
+    tZ_test = rbind(1, rnorm(5))
   )
 }
 
@@ -49,6 +53,10 @@ baselines <- function(d) {
   chain <- list(nd = 2L, burn = 2L, thin = 2L)
   store <- list(save_samples = TRUE, save_trees = TRUE, verbose = FALSE, print_every = 1L)
   gen_prior <- list(M = 3L, alpha = 0.95, beta = 2, mu0 = 0, tau = 0.5)
+  # two ensembles: an intercept and a modifier, the second without predictor 2
+  multi_design <- list(incl_mat = cbind(d$incl, c(1L, 0L, 1L, 1L)), tZ_train = d$tZ, tX_cont_train = d$tXc,
+                       tX_cat_train = d$tXk, tZ_test = d$tZ_test, tX_cont_test = d$tXc_test, tX_cat_test = d$tXk_test)
+  multi_prior <- list(M = c(3L, 2L), alpha = c(0.95, 0.9), beta = c(2, 1.5), mu0 = c(0, 0.1), tau = c(0.5, 0.3))
   tree_texts <- c("1 r 0 0.25 1\n2 m -1 \n3 r 1 0 4 c 3 \n6 m 0.5 \n7 m 2 \n", "1 m 0.25 \n")
   list(
     detect_nesting = list(X_cat = t(d$tXk) + 0, K = c(4L, 2L), index_offset = 2L),
@@ -64,7 +72,14 @@ baselines <- function(d) {
     single_logit_fit = c(list(Y_train = d$y01), design, structure_block, gen_prior, chain, list(max_iter = 20L), store),
     single_poisson_fit = c(list(Y_train = d$ycount), design, structure_block, gen_prior, chain, list(max_iter = 20L),
                            store),
-    single_probit_fit = c(list(Y_train = d$y01), design, structure_block, gen_prior, chain, store)
+    single_probit_fit = c(list(Y_train = d$y01), design, structure_block, gen_prior, chain, store),
+    multi_fit = c(list(Y_train = d$y), multi_design, structure_block, multi_prior,
+                  list(sigma_init = 1, nu = 3, lambda = 0.1), chain, store),
+    multi_probit_fit = c(list(Y_train = d$y01), multi_design, structure_block, multi_prior, chain, store),
+    single_fit_heteroskedastic = c(list(Y_train = d$y, incl_mat = d$incl, incl_sigma = d$incl), design[-1],
+                                   structure_block, list(M = c(3L, 2L), alpha = c(0.95, 0.9), beta = c(2, 1.5),
+                                                         mu0 = c(0, 0.1), tau = c(0.5, 0.4)),
+                                   chain, list(max_iter = 20L), store)
   )
 }
 
@@ -247,7 +262,37 @@ pair_cases <- function(d) {
 # ---------------------------------------------------------------------------
 # Case list
 
-fit_names <- c("single_fit", "single_logit_fit", "single_poisson_fit", "single_probit_fit")
+fit_names <- c("single_fit", "single_logit_fit", "single_poisson_fit", "single_probit_fit", "multi_fit",
+               "multi_probit_fit", "single_fit_heteroskedastic")
+multi_names <- c("multi_fit", "multi_probit_fit")
+
+# Cases of the varying-coefficient samplers (two ensembles in the baseline).
+multi_pair_cases <- function(d) {
+  no_num <- matrix(numeric(0), 0, 0)
+  list(
+    "no test modifiers, test predictors" = list(tZ_test = no_num),
+    "test modifiers, no test predictors" = list(tX_cont_test = no_num, tX_cat_test = matrix(integer(0), 0, 0)),
+    "one ensemble, two-ensemble vectors" = list(tZ_train = d$tZ[1, , drop = FALSE], tZ_test = d$tZ_test[1, , drop = FALSE]),
+    "three ensembles, two-ensemble vectors" = list(tZ_train = rbind(d$tZ, 2), tZ_test = rbind(d$tZ_test, 2)),
+    "modifiers of zero" = list(tZ_train = 0 * d$tZ, tZ_test = 0 * d$tZ_test),
+    "huge modifiers" = list(tZ_train = 1e300 * d$tZ),
+    "tiny modifiers" = list(tZ_train = 1e-300 * d$tZ),
+    "no ensembles" = list(tZ_train = d$tZ[0, , drop = FALSE], tZ_test = d$tZ_test[0, , drop = FALSE]),
+    "no observations" = list(tZ_train = d$tZ[, 0, drop = FALSE], tX_cont_train = d$tXc[, 0, drop = FALSE],
+                             tX_cat_train = d$tXk[, 0, drop = FALSE]),
+    "one observation" = list(tZ_train = d$tZ[, 1, drop = FALSE], tX_cont_train = d$tXc[, 1, drop = FALSE],
+                             tX_cat_train = d$tXk[, 1, drop = FALSE]),
+    "Y_train longer" = list(tZ_train = d$tZ[, 1:6], tX_cont_train = d$tXc[, 1:6], tX_cat_train = d$tXk[, 1:6]),
+    "incl_mat one column" = list(incl_mat = d$incl),
+    "incl_mat second column zero" = list(incl_mat = cbind(d$incl, 0L)),
+    "incl_mat first column NA" = list(incl_mat = cbind(NA_integer_, d$incl)),
+    "incl_mat three columns" = list(incl_mat = cbind(d$incl, d$incl, d$incl)),
+    "M c(0, 0)" = list(M = c(0L, 0L)), "M c(0, 5)" = list(M = c(0L, 5L)),
+    "M second int max" = list(M = c(1L, .Machine$integer.max)), "M NA" = list(M = c(NA_integer_, 2L)),
+    "tau second 0" = list(tau = c(0.5, 0)), "alpha second NaN" = list(alpha = c(0.9, NaN)),
+    "no predictors, M 0" = list(tX_cont_train = no_num, tX_cat_train = matrix(integer(0), 0, 0), M = c(0L, 0L))
+  )
+}
 
 with_args <- function(base, repl) {
   for (nm in names(repl)) {
@@ -261,14 +306,15 @@ with_args <- function(base, repl) {
 # nesting (nest_v), "plain" does not, so that categorical rules and graph
 # partitions are drawn from the root on.
 plain_baselines <- function(b) {
-  for (r in c("drawTree", fit_names)) {
+  plain <- intersect(c("drawTree", fit_names), names(b))
+  for (r in plain) {
     b[[r]]$nest_v <- FALSE
     if (r != "drawTree") {
-      b[[r]]$M <- 10L
+      b[[r]]$M <- rep(10L, length(b[[r]]$M))
       b[[r]]$burn <- 5L
     }
   }
-  b[c("drawTree", fit_names)]
+  b[plain]
 }
 
 build_cases <- function() {
@@ -279,6 +325,8 @@ build_cases <- function() {
     cases[[length(cases) + 1]] <<- list(routine = routine, label = paste0(prefix, label), args = args)
   }
   b0 <- baselines(d)
+  only <- strsplit(Sys.getenv("QV_FUZZ_ROUTINES"), ",")[[1]]
+  if (length(only)) b0 <- b0[intersect(names(b0), only)]
   for (variant in c("nested", "plain")) {
   prefix <- if (variant == "nested") "" else "[plain] "
   b <- if (variant == "nested") b0 else plain_baselines(b0)
@@ -319,7 +367,11 @@ build_cases <- function() {
     }
     if (routine %in% fit_names) {
       for (vn in names(pc$fits)) add(routine, vn, with_args(base, pc$fits[[vn]]))
-      if (routine != "single_fit") {
+      if (routine %in% multi_names) {
+        mc <- multi_pair_cases(d)
+        for (vn in names(mc)) add(routine, vn, with_args(base, mc[[vn]]))
+      }
+      if (!routine %in% c("single_fit", "single_fit_heteroskedastic")) {
         add(routine, "Y_train 2", with_args(base, list(Y_train = poke(base$Y_train, 1, 2L))))
         add(routine, "Y_train -5", with_args(base, list(Y_train = poke(base$Y_train, 1, -5L))))
         add(routine, "Y_train huge count", with_args(base, list(Y_train = poke(base$Y_train, 1, .Machine$integer.max))))
@@ -328,6 +380,31 @@ build_cases <- function() {
       if (routine %in% c("single_logit_fit", "single_poisson_fit")) {
         add(routine, "max_iter 0", with_args(base, list(max_iter = 0L)))
         add(routine, "max_iter huge, tau huge", with_args(base, list(max_iter = .Machine$integer.max, tau = 1e300)))
+      }
+      if (routine == "single_fit_heteroskedastic") {
+        no_int <- matrix(integer(0), 0, 0)
+        ht <- list(
+          "max_iter 0" = list(max_iter = 0L), "max_iter -1" = list(max_iter = -1L),
+          "max_iter huge, tau huge" = list(max_iter = .Machine$integer.max, tau = c(1e300, 1e300)),
+          "log-variance tau huge" = list(tau = c(0.5, 1e300)), "log-variance tau tiny" = list(tau = c(0.5, 1e-300)),
+          "log-variance mu0 huge" = list(mu0 = c(0, 1e300)), "M c(0, 0)" = list(M = c(0L, 0L)),
+          "M c(3, 0)" = list(M = c(3L, 0L)), "M c(0, 3)" = list(M = c(0L, 3L)), "M c(3, -1)" = list(M = c(3L, -1L)),
+          "M c(3, NA)" = list(M = c(3L, NA_integer_)), "M c(3, int max)" = list(M = c(3L, .Machine$integer.max)),
+          "M of three" = list(M = c(3L, 2L, 1L)), "incl_sigma zeros" = list(incl_sigma = matrix(0L, 4, 1)),
+          "incl_sigma NA" = list(incl_sigma = matrix(NA_integer_, 4, 1)),
+          "incl_sigma 0 x 0" = list(incl_sigma = matrix(integer(0), 0, 0)),
+          "incl_sigma one entry" = list(incl_sigma = matrix(1L, 1, 1)),
+          "incl_sigma longer" = list(incl_sigma = matrix(1L, 9, 3)),
+          "incl_mat two columns" = list(incl_mat = matrix(1L, 4, 2)),
+          "incl_mat two columns, second zero" = list(incl_mat = cbind(matrix(1L, 4, 1), 0L)),
+          "incl_sigma only categorical" = list(incl_sigma = matrix(c(0L, 0L, 1L, 1L), 4, 1)),
+          "incl_mat short, no categorical" = list(incl_mat = matrix(1L, 1, 1), tX_cat_train = no_int, tX_cat_test = no_int,
+                                                  nest_list = NULL, nest_v = FALSE),
+          "Y_train huge" = list(Y_train = poke(base$Y_train, 1, 1e300)), "Y_train tiny" = list(Y_train = base$Y_train * 1e-300),
+          "Y_train all equal" = list(Y_train = 0 * base$Y_train), "Y_train integer" = list(Y_train = seq_len(d$n)),
+          "Y_train NaN" = list(Y_train = poke(base$Y_train, 2, NaN)), "Y_train -Inf" = list(Y_train = poke(base$Y_train, 2, -Inf))
+        )
+        for (vn in names(ht)) add(routine, vn, with_args(base, ht[[vn]]))
       }
     }
     if (routine == "drawTree") {

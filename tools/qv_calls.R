@@ -46,3 +46,61 @@ qv_predict_gaussian <- function(fit, X_cont, X_cat = NULL, M = 200) {
                  "gaussian", "identity", FALSE, 100L, PACKAGE = "Quorvane")
   fit$y_center + fit$y_scale * draws
 }
+
+# Heteroskedastic single-ensemble fit: y centred and divided by a noise scale
+# (by default the posterior mean of sigma from a short Gaussian pilot fit), so
+# that the log-variance trees start near 0; mean leaves sd range / (4 sqrt(M[1])),
+# log-variance leaves sd 1 / sqrt(M[2]). Returns the raw result list plus the
+# scaling: f = y_center + y_scale * fit, sd = y_scale * sigma.
+qv_single_fit_heteroskedastic <- function(y, X_cont, X_cont_test = NULL, M = c(200, 50), nd = 1000,
+                                          burn = 1000, thin = 1, save_samples = TRUE, save_trees = FALSE,
+                                          verbose = FALSE, print_every = 100, max_iter = 100,
+                                          cutpoints = qv_cutpoints(X_cont), y_scale = NULL) {
+  if (is.null(y_scale)) {
+    pilot <- qv_single_fit(y, X_cont, M = 50, nd = 100, burn = 100, save_samples = FALSE, save_trees = FALSE,
+                           cutpoints = cutpoints)
+    y_scale <- pilot$y_scale * mean(pilot$sigma[-(1:100)])
+  }
+  y_center <- mean(y)
+  y_s <- (y - y_center) / y_scale
+  p <- ncol(X_cont)
+  tXc_test <- if (is.null(X_cont_test)) matrix(numeric(0), 0, 0) else t(X_cont_test)
+  M <- as.integer(M)
+  fit <- .Call("_Quorvane_single_fit_heteroskedastic", y_s, matrix(1L, p, 1), matrix(1L, p, 1), t(X_cont),
+               matrix(integer(0), 0, 0), tXc_test, matrix(integer(0), 0, 0), cutpoints, NULL, NULL, NULL, 2L,
+               FALSE, 0.5, 1.0, FALSE, 3L, FALSE, M, c(0.95, 0.95), c(2, 2), c(0, 0),
+               c(diff(range(y_s)) / (4 * sqrt(max(M[1], 1))), 1 / sqrt(max(M[2], 1))), as.integer(nd), as.integer(burn),
+               as.integer(thin), as.integer(max_iter), save_samples, save_trees, verbose, as.integer(print_every),
+               PACKAGE = "Quorvane")
+  fit$y_center <- y_center
+  fit$y_scale <- y_scale
+  fit
+}
+
+# Gaussian varying-coefficient fit, y = sum over r of Z[, r] beta_r(x) + e,
+# with y standardised: y_s = (y - y_center) / y_scale. Leaf sd 1 / sqrt(M)
+# (a prior sd of 1 for every standardised coefficient), sigma^2 prior with
+# nu = 3 and the 0.9 quantile at 1. On the raw scale a coefficient of a
+# modifier is y_scale * beta_r, and an intercept (a column of ones) is
+# y_center + y_scale * beta_r. Returns the raw result list plus the scaling.
+qv_multi_fit <- function(y, Z, X_cont, Z_test = NULL, X_cont_test = NULL, M = rep(50L, ncol(Z)), nd = 1000,
+                         burn = 1000, thin = 1, save_samples = TRUE, save_trees = FALSE, verbose = FALSE,
+                         print_every = 100, cutpoints = qv_cutpoints(X_cont)) {
+  y_center <- mean(y); y_scale <- sd(y)
+  y_s <- (y - y_center) / y_scale
+  R <- ncol(Z); p <- ncol(X_cont)
+  nu <- 3
+  lambda <- qchisq(0.1, nu) / nu
+  empty_int <- matrix(integer(0), 0, 0)
+  empty_num <- matrix(numeric(0), 0, 0)
+  tZ_test <- if (is.null(Z_test)) empty_num else t(Z_test)
+  tXc_test <- if (is.null(X_cont_test)) empty_num else t(X_cont_test)
+  M <- as.integer(M)
+  fit <- .Call("_Quorvane_multi_fit", y_s, matrix(1L, p, R), t(Z), t(X_cont), empty_int, tZ_test, tXc_test,
+               empty_int, cutpoints, NULL, NULL, NULL, 2L, FALSE, 0.5, 1.0, FALSE, 3L, FALSE, M, rep(0.95, R),
+               rep(2.0, R), rep(0.0, R), 1 / sqrt(M), 1.0, nu, lambda, as.integer(nd), as.integer(burn),
+               as.integer(thin), save_samples, save_trees, verbose, as.integer(print_every), PACKAGE = "Quorvane")
+  fit$y_center <- y_center
+  fit$y_scale <- y_scale
+  fit
+}

@@ -7,10 +7,19 @@
 // function (see the files of this folder).
 extern "C" {
 SEXP _Quorvane_detect_nesting(SEXP X_catSEXP, SEXP KSEXP, SEXP index_offsetSEXP);
+SEXP _Quorvane_multi_fit(SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP,
+                         SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP,
+                         SEXP, SEXP);
+SEXP _Quorvane_multi_probit_fit(SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP,
+                                SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP,
+                                SEXP);
 SEXP _Quorvane_single_predict(SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP);
 SEXP _Quorvane_drawTree(SEXP tX_cont, SEXP tX_cat, SEXP incl_mat, SEXP cutpoints_list, SEXP cat_levels_list,
                         SEXP edge_mat_list, SEXP nest_list, SEXP cut_type, SEXP nest_v, SEXP nest_v_option,
                         SEXP nest_c, SEXP alpha, SEXP beta, SEXP nd, SEXP verbose, SEXP print_every);
+SEXP _Quorvane_single_fit_heteroskedastic(SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP,
+                                          SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP,
+                                          SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP);
 SEXP _Quorvane_single_fit(SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP,
                           SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP, SEXP,
                           SEXP, SEXP);

@@ -55,6 +55,15 @@ struct log_variance_fit {
 // fewer, the same floating-point sums). In the second case the kernel also
 // takes the new fit out of rp after the leaf draws.
 
+// The prior terms a leaf posterior starts from: P = 1/tau^2, m = mu0/tau^2.
+inline jump_post leaf_prior(const tree_prior_info& tpi) {
+  jump_post jp;
+  double tau2 = tpi.tau * tpi.tau;
+  jp.P = 1.0 / tau2;
+  jp.m = tpi.mu0 / tau2;
+  return jp;
+}
+
 // Single form: each observation adds 1/var to P and rp/var to m.
 template <class Var>
 struct single_terms {
@@ -64,13 +73,7 @@ struct single_terms {
   single_terms(Var v, data_info& d, const tree_prior_info& t) : var(v), di(d), tpi(t) {}
   static const char* grow_name() { return "compute_ss_grow_single"; }
   static const char* prune_name() { return "compute_ss_prune_single"; }
-  jump_post start() const {
-    jump_post jp;
-    double tau2 = tpi.tau * tpi.tau;
-    jp.P = 1.0 / tau2;
-    jp.m = tpi.mu0 / tau2;
-    return jp;
-  }
+  jump_post start() const { return leaf_prior(tpi); }
   // adds observation i, whose leaf currently has value mu (read only when
   // !Partial)
   template <bool Partial>
@@ -109,13 +112,7 @@ struct multi_terms {
   multi_terms(Var v, int r_, data_info& d, const tree_prior_info& t) : var(v), r(r_), di(d), tpi(t) {}
   static const char* grow_name() { return "compute_ss_grow_multi"; }
   static const char* prune_name() { return "compute_ss_prune_multi"; }
-  jump_post start() const {
-    jump_post jp;
-    double tau2 = tpi.tau * tpi.tau;
-    jp.P = 1.0 / tau2;
-    jp.m = tpi.mu0 / tau2;
-    return jp;
-  }
+  jump_post start() const { return leaf_prior(tpi); }
   template <bool Partial>
   void add_one(jump_post& jp, int i, double mu) const {
     double zi = di.z[static_cast<long>(i) * di.R + r];

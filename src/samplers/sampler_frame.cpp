@@ -76,12 +76,12 @@ void check_chain(const chain_args& c, int M) {
   if (total > INT_MAX) fail("burn + (nd - 1) * thin + 1 iterations exceed the largest supported count");
 }
 
-void check_finite_matrix(const Rcpp::NumericMatrix& m, const char* name) {
+void check_finite_matrix(const Rcpp::NumericMatrix& m, const char* name, const char* row_name = "predictor") {
   const double* x = m.begin();
   R_xlen_t len = m.size();
   for (R_xlen_t k = 0; k < len; ++k)
     if (!std::isfinite(x[k]))
-      fail(std::string(name) + " must be finite: predictor " + str(k % m.nrow() + 1) + " of observation " +
+      fail(std::string(name) + " must be finite: " + row_name + " " + str(k % m.nrow() + 1) + " of observation " +
            str(k / m.nrow() + 1) + " is NaN, NA or infinite");
 }
 
@@ -120,8 +120,10 @@ void check_writable_levels(const std::vector<std::set<int> >& levels) {
 // ---------------------------------------------------------------------------
 // Set-up
 
-sampler_frame::sampler_frame(const design_args& d, const structure_args& s, const chain_args& c, int M)
+sampler_frame::sampler_frame(const design_args& d, const structure_args& s, const chain_args& c, int M,
+                             const modifier_args* mods)
     : rng_scope_(), design(d), structure(s), chain(c) {
+  if (mods) modifiers = *mods;
   check_chain(chain, M);
 
   // dimensions
@@ -137,15 +139,30 @@ sampler_frame::sampler_frame(const design_args& d, const structure_args& s, cons
   } else {
     n_test = 0;
   }
+  std::string n_train_origin = "there are " + str(n_train) + " training outcomes";
+  if (mods) {
+    const Rcpp::NumericMatrix& tZ_train = modifiers.tZ_train;
+    const Rcpp::NumericMatrix& tZ_test = modifiers.tZ_test;
+    R = tZ_train.nrow();
+    n_train = tZ_train.ncol();
+    n_test = tZ_test.size() > 0 ? tZ_test.ncol() : 0;
+    n_train_origin = "tZ_train has " + str(n_train) + " columns";
+    if (R < 1) fail("tZ_train must have at least one row (one per ensemble)");
+    if (n_test > 0 && tZ_test.nrow() != R)
+      fail("tZ_test has " + str(tZ_test.nrow()) + " rows but tZ_train has " + str(R) + " (one per ensemble)");
+    if (design.incl_mat.nrow() < p || design.incl_mat.ncol() < R)
+      fail("incl_mat must have at least " + str(p) + " rows (one per predictor) and " + str(R) +
+           " columns (one per ensemble)");
+    check_finite_matrix(tZ_train, "tZ_train", "modifier");
+    if (n_test > 0) check_finite_matrix(tZ_test, "tZ_test", "modifier");
+  }
 
   // shapes the kernels rely on
-  if (M > 0 && p == 0) fail("a fit with trees needs at least one predictor (tX_cont_train or tX_cat_train)");
+  if (!mods && M > 0 && p == 0) fail("a fit with trees needs at least one predictor (tX_cont_train or tX_cat_train)");
   if (p_cont > 0 && design.tX_cont_train.ncol() != n_train)
-    fail("tX_cont_train has " + str(design.tX_cont_train.ncol()) + " columns but there are " + str(n_train) +
-         " training outcomes");
+    fail("tX_cont_train has " + str(design.tX_cont_train.ncol()) + " columns but " + n_train_origin);
   if (p_cat > 0 && design.tX_cat_train.ncol() != n_train)
-    fail("tX_cat_train has " + str(design.tX_cat_train.ncol()) + " columns but there are " + str(n_train) +
-         " training outcomes");
+    fail("tX_cat_train has " + str(design.tX_cat_train.ncol()) + " columns but " + n_train_origin);
   if (n_test > 0) {
     if (p_cont > 0 && (design.tX_cont_test.nrow() != p_cont || design.tX_cont_test.ncol() != n_test))
       fail("tX_cont_test must be " + str(p_cont) + " x " + str(n_test) + " (training predictors x test observations)");
@@ -187,7 +204,9 @@ sampler_frame::sampler_frame(const design_args& d, const structure_args& s, cons
   di_train.p = p;
   di_train.x_cont = p_cont > 0 ? design.tX_cont_train.begin() : 0;
   di_train.x_cat = p_cat > 0 ? design.tX_cat_train.begin() : 0;
+  if (mods) di_train.z = modifiers.tZ_train.begin();
   if (n_test > 0) {
+    if (mods) di_test.z = modifiers.tZ_test.begin();
     di_test.n = n_test;
     di_test.R = R;
     di_test.p_cont = p_cont;
@@ -225,8 +244,38 @@ void sampler_frame::fill_tree_prior(tree_prior_info& tpi, int column, double alp
 // ---------------------------------------------------------------------------
 // Ensembles
 
+split_probs uniform_split_probs(int p) {
+  split_probs s;
+  s.theta.assign(p, 1.0 / p);
+  s.u = 1.0 / (p + 1);
+  return s;
+}
+
+split_probs flagged_split_probs(const int* flags, int p, int r) {
+  split_probs s;
+  s.theta.assign(p, 0.0);
+  int k = 0;
+  for (int j = 0; j < p; ++j) {
+    if (flags[j] == 1) {
+      s.theta[j] = 1.0;
+      ++k;
+    }
+  }
+  if (k == 0) {
+    console_line() << "Ensemble r = " << r << " no covariates detected!";
+    fail("At least one covariate needed for each ensemble!");
+  }
+  for (double& th : s.theta) th /= k;
+  s.u = 1.0 / (k + 1);
+  return s;
+}
+
 tree_ensemble::tree_ensemble(sampler_frame& f, int M_, int column, double alpha, double beta, double mu0, double tau)
-try : M(M_), theta(f.p, 1.0 / f.p), u(1.0 / (f.p + 1)), var_count(f.p, 0), trees(M_), ss_train(M_), ss_test(M_) {
+    : tree_ensemble(f, M_, column, uniform_split_probs(f.p), alpha, beta, mu0, tau) {}
+
+tree_ensemble::tree_ensemble(sampler_frame& f, int M_, int column, const split_probs& start, double alpha,
+                             double beta, double mu0, double tau)
+try : M(M_), theta(start.theta), u(start.u), var_count(f.p, 0), trees(M_), ss_train(M_), ss_test(M_) {
   // the leaf prior N(mu0, tau^2) of every kernel family
   if (!(tau > 0) || !std::isfinite(tau)) fail("tau must be positive and finite");
   if (!std::isfinite(mu0)) fail("mu0 must be finite");
@@ -263,6 +312,34 @@ void subtract_tree_fit(tree& t, const leaf_map& ss, double* a) {
     double mu = t.get_ptr(it->first)->mu;
     for (int i : it->second) a[i] -= mu;
   }
+}
+
+namespace {
+// a[i] += z[i*R + r] * mu (Add) or a[i] -= z[i*R + r] * mu through the map;
+// one modifier row (R = 1) is read without the stride.
+template <bool Add>
+void weighted_tree_fit(tree& t, const leaf_map& ss, const double* z, int R, int r, double* a) {
+  const double* zr = z + r;
+  for (leaf_map::const_iterator it = ss.begin(); it != ss.end(); ++it) {
+    const double mu = t.get_ptr(it->first)->mu;
+    if (R == 1) {
+      for (int i : it->second) a[i] = Add ? a[i] + zr[i] * mu : a[i] - zr[i] * mu;
+    } else {
+      for (int i : it->second) {
+        const double w = zr[static_cast<std::ptrdiff_t>(i) * R];
+        a[i] = Add ? a[i] + w * mu : a[i] - w * mu;
+      }
+    }
+  }
+}
+}  // namespace
+
+void add_tree_fit_weighted(tree& t, const leaf_map& ss, const double* z, int R, int r, double* a) {
+  weighted_tree_fit<true>(t, ss, z, R, r, a);
+}
+
+void subtract_tree_fit_weighted(tree& t, const leaf_map& ss, const double* z, int R, int r, double* a) {
+  weighted_tree_fit<false>(t, ss, z, R, r, a);
 }
 
 void sum_test_fits(tree_ensemble& ens, std::vector<double>& fit) {

@@ -72,6 +72,14 @@ struct design_args {
   Rcpp::IntegerMatrix tX_cat_test;
 };
 
+// The modifier matrices of the varying-coefficient samplers: R x n, one row
+// per ensemble and one column per observation (a tZ_test without elements
+// means no test set).
+struct modifier_args {
+  Rcpp::NumericMatrix tZ_train;
+  Rcpp::NumericMatrix tZ_test;
+};
+
 // Raises Rcpp::internal::InterruptedException when R has a pending user
 // interrupt (checked through R_CheckUserInterrupt inside R_ToplevelExec).
 void check_user_interrupt();
@@ -93,8 +101,17 @@ class sampler_frame {
  public:
   // Enters R's random-number scope, checks the arguments (M counts the trees
   // of every ensemble), reads the dimensions, parses the structure lists and
-  // fills the two data records (rp, eta and z are left null).
-  sampler_frame(const design_args& design, const structure_args& structure, const chain_args& chain, int M);
+  // fills the two data records (rp and eta are left null).
+  //
+  // Without modifiers: n_train = design.n_train, R = ncol(incl_mat), n_test
+  // from the test predictor matrices, z null. With modifiers (the
+  // varying-coefficient samplers): R = nrow(tZ_train), n_train =
+  // ncol(tZ_train), n_test = ncol(tZ_test) (0 when it has no element), z
+  // pointing at the modifier matrices; incl_mat must then have p rows and R
+  // columns, and a fit without predictors is left to the ensembles' own
+  // check (flagged_split_probs).
+  sampler_frame(const design_args& design, const structure_args& structure, const chain_args& chain, int M,
+                const modifier_args* modifiers = 0);
 
  private:
   Rcpp::RNGScope rng_scope_;  // first member: entered first, left last
@@ -103,6 +120,7 @@ class sampler_frame {
   design_args design;
   structure_args structure;
   chain_args chain;
+  modifier_args modifiers;  // empty matrices without modifiers
 
   int n_train, n_test, R, p_cont, p_cat, p;
   int total_iter;
@@ -135,11 +153,28 @@ class sampler_frame {
   sampler_frame& operator=(const sampler_frame&) = delete;
 };
 
+// Starting splitting probabilities (theta, one per predictor) and sparsity
+// parameter u of one ensemble.
+struct split_probs {
+  std::vector<double> theta;
+  double u;
+};
+
+// theta_j = 1/p for every predictor, u = 1/(p + 1).
+split_probs uniform_split_probs(int p);
+
+// From the selection flags flags[0..p-1] of ensemble r (1: the ensemble may
+// split on predictor j): theta_j = 1/k on the k flagged predictors, 0 on the
+// others, u = 1/(k + 1). With k = 0 (also when p = 0) prints the line
+// "Ensemble r = " r " no covariates detected!" and raises "At least one
+// covariate needed for each ensemble!".
+split_probs flagged_split_probs(const int* flags, int p, int r);
+
 // One ensemble: its trees with their training and test leaf maps, its
-// splitting probabilities (1/p each), sparsity parameter (1/(p + 1)), split
-// counts and prior record. Refuses a tau that is not positive and finite and
-// a mu0 that is not finite. Not copyable (the record points into it); keep
-// several in a std::vector<std::unique_ptr<tree_ensemble> > or std::deque.
+// splitting probabilities, sparsity parameter, split counts and prior record.
+// Refuses a tau that is not positive and finite and a mu0 that is not finite.
+// Not copyable (the record points into it); keep several in a
+// std::vector<std::unique_ptr<tree_ensemble> > or std::deque.
 struct tree_ensemble {
   int M;
   std::vector<double> theta;
@@ -151,7 +186,11 @@ struct tree_ensemble {
   std::vector<leaf_map> ss_test;
   kernel_scratch scratch;  // the kernels' working lists, reused by every update
 
+  // Splitting probabilities 1/p each, sparsity parameter 1/(p + 1).
   tree_ensemble(sampler_frame& f, int M, int column, double alpha, double beta, double mu0, double tau);
+  // Splitting probabilities and sparsity parameter from `start`.
+  tree_ensemble(sampler_frame& f, int M, int column, const split_probs& start, double alpha, double beta,
+                double mu0, double tau);
 
   // Builds every tree's training map (and test map when there are test
   // observations); subtracts each tree's fit from `subtract_from` and adds it
@@ -169,6 +208,22 @@ struct tree_ensemble {
 // leaf of the map; each leaf's value is looked up once.
 void add_tree_fit(tree& t, const leaf_map& ss, double* a);
 void subtract_tree_fit(tree& t, const leaf_map& ss, double* a);
+
+// The same weighted by the modifier of ensemble r: a[i] += z[i*R + r] * mu
+// (add) or a[i] -= z[i*R + r] * mu (subtract); z holds R modifiers per
+// observation.
+void add_tree_fit_weighted(tree& t, const leaf_map& ss, const double* z, int R, int r, double* a);
+void subtract_tree_fit_weighted(tree& t, const leaf_map& ss, const double* z, int R, int r, double* a);
+
+// Calls f(i, mu) for every observation i of every leaf of the map, leaves in
+// increasing node id, mu being that leaf's value (looked up once per leaf).
+template <class F>
+void visit_tree_fit(tree& t, const leaf_map& ss, F f) {
+  for (leaf_map::const_iterator it = ss.begin(); it != ss.end(); ++it) {
+    const double mu = t.get_ptr(it->first)->mu;
+    for (int i : it->second) f(i, mu);
+  }
+}
 
 // The ensemble's fit at every test observation, summed tree by tree through
 // the test leaf maps into fit (overwritten; at least n_test values).

@@ -13,7 +13,9 @@ bad_inputs_data <- function() {
     levels = list(0:3, 0:1),
     nest = list(list(c(2L, 3L), c(0L, 0L, 1L, 1L))),
     y = seq(-1, 1, length.out = n),
-    y01 = rep(c(0L, 1L), length.out = n)
+    y01 = rep(c(0L, 1L), length.out = n),
+    tZ = matrix(seq(0.5, 1.5, length.out = n), 1, n),
+    tZ_test = matrix(seq(-1, 1, length.out = 5), 1, 5)
   )
 }
 
@@ -38,8 +40,35 @@ bad_inputs_baselines <- function(d) {
     single_fit = fit_args(d$y, list(sigma_init = 1, nu = 3, lambda = 0.1), list()),
     single_logit_fit = fit_args(d$y01, list(), list(max_iter = 20L)),
     single_poisson_fit = fit_args(d$y01, list(), list(max_iter = 20L)),
-    single_probit_fit = fit_args(d$y01, list(), list())
+    single_probit_fit = fit_args(d$y01, list(), list()),
+    multi_fit = multi_args(fit_args(d$y, list(sigma_init = 1, nu = 3, lambda = 0.1), list()), d),
+    multi_probit_fit = multi_args(fit_args(d$y01, list(), list()), d),
+    single_fit_heteroskedastic = heteroskedastic_args(fit_args(d$y, list(), list(max_iter = 20L)))
   )
+}
+
+# The heteroskedastic fit takes a second selection matrix after incl_mat and
+# two-element tree counts and priors (mean ensemble, log-variance ensemble).
+heteroskedastic_args <- function(args) {
+  k <- which(names(args) == "incl_mat")
+  args <- c(args[1:k], list(incl_sigma = matrix(1L, 4, 1)), args[-(1:k)])
+  for (nm in c("M", "alpha", "beta", "mu0", "tau")) args[[nm]] <- rep(args[[nm]], 2)
+  args
+}
+
+# A shared case as the heteroskedastic fit takes it: a hostile scalar prior
+# value goes into the log-variance ensemble's slot.
+heteroskedastic_change <- function(change, base) {
+  for (nm in intersect(names(change), c("M", "alpha", "beta", "mu0", "tau")))
+    if (length(change[[nm]]) == 1) change[[nm]] <- c(base[[nm]][1], change[[nm]])
+  change
+}
+
+# A single-ensemble argument list turned into the varying-coefficient one
+# with one ensemble: the modifier matrices go before the predictor matrices.
+multi_args <- function(a, d) {
+  c(a[c("Y_train", "incl_mat")], list(tZ_train = d$tZ), a[c("tX_cont_train", "tX_cat_train")],
+    list(tZ_test = d$tZ_test), a[-(1:4)])
 }
 
 call_with <- function(base, routine, change) {
@@ -136,7 +165,87 @@ bad_input_cases <- function(d) {
   )
   samplers <- c("single_fit", "single_logit_fit", "single_poisson_fit", "single_probit_fit")
   shared <- do.call(c, lapply(samplers, function(r) lapply(sampler_cases(d), function(cs) c(list(r), cs))))
-  c(own, shared)
+  hetero_base <- bad_inputs_baselines(d)$single_fit_heteroskedastic
+  hetero_shared <- lapply(sampler_cases(d), function(cs)
+    list("single_fit_heteroskedastic", cs[[1]], heteroskedastic_change(cs[[2]], hetero_base), cs[[3]]))
+  two <- "must have two elements: the mean ensemble's, then the log-variance ensemble's"
+  no_int <- matrix(integer(0), 0, 0)
+  hetero_own <- lapply(list(
+    list("M of length one", list(M = 3L), paste("M", two)),
+    list("alpha of length one", list(alpha = 0.95), paste("alpha", two)),
+    list("beta of length one", list(beta = 2), paste("beta", two)),
+    list("mu0 of length one", list(mu0 = 0), paste("mu0", two)),
+    list("tau of length one", list(tau = 0.5), paste("tau", two)),
+    list("mean tree count negative", list(M = c(-1L, 2L)), "M must not be negative"),
+    list("incl_sigma too short", list(incl_sigma = matrix(1L, 3, 1)),
+         "incl_sigma must hold at least one selection flag per predictor \\(4\\)"),
+    list("incl_mat too short without categorical predictors",
+         list(incl_mat = matrix(1L, 1, 1), tX_cat_train = no_int, tX_cat_test = no_int, nest_v = FALSE,
+              nest_list = NULL),
+         "incl_mat must hold at least one selection flag per predictor \\(2\\)"),
+    list("incl_sigma without dim", list(incl_sigma = rep(1L, 4)), "Not a matrix"),
+    list("incl_sigma all zero", list(incl_sigma = matrix(0L, 4, 1)), "At least one covariate needed for each ensemble!"),
+    list("mean tau zero", list(tau = c(0, 0.5)), "tau must be positive and finite"),
+    list("log-variance tau negative", list(tau = c(0.5, -1)), "tau must be positive and finite"),
+    list("log-variance tau infinite", list(tau = c(0.5, Inf)), "tau must be positive and finite"),
+    list("mean tau NaN", list(tau = c(NaN, 0.5)), "tau must be positive and finite"),
+    list("log-variance mu0 infinite", list(mu0 = c(0, -Inf)), "mu0 must be finite"),
+    list("NaN outcome", list(Y_train = replace(d$y, 4, NaN)), "Y_train must be finite: element 4"),
+    list("infinite outcome", list(Y_train = replace(d$y, 1, Inf)), "Y_train must be finite: element 1")
+  ), function(cs) c(list("single_fit_heteroskedastic"), cs))
+  c(own, shared, hetero_shared, hetero_own, multi_cases(d))
+}
+
+# The varying-coefficient samplers: the shared cases (the training
+# observations are counted by tZ_train there) and their own.
+multi_cases <- function(d) {
+  two <- list(tZ_train = rbind(d$tZ, 1), tZ_test = rbind(d$tZ_test, 1), incl_mat = matrix(1L, 4, 2))
+  one_each <- function(name) {
+    v <- list(M = c(2L, 2L), alpha = c(0.95, 0.95), beta = c(2, 2), mu0 = c(0, 0), tau = c(0.5, 0.5))
+    v[[name]] <- v[[name]][1]
+    c(two, v)
+  }
+  cases <- list(
+    list("tZ_train without dim", list(tZ_train = as.vector(d$tZ)), "Not a matrix"),
+    list("tZ_test without dim", list(tZ_test = as.vector(d$tZ_test)), "Not a matrix"),
+    list("tZ_train columns differ from the predictors", list(tZ_train = d$tZ[, -1, drop = FALSE]),
+         "tX_cont_train has 12 columns but tZ_train has 11 columns"),
+    list("tZ_test rows differ from tZ_train", list(tZ_test = rbind(d$tZ_test, 1)), "tZ_test has 2 rows but tZ_train has 1"),
+    list("tZ_test columns differ from the test predictors", list(tZ_test = d$tZ_test[, 1:4, drop = FALSE]),
+         "tX_cont_test must be 2 x 4"),
+    list("no ensembles", list(tZ_train = d$tZ[0, , drop = FALSE]), "tZ_train must have at least one row"),
+    list("NaN modifier", list(tZ_train = replace(d$tZ, 3, NaN)), "tZ_train must be finite: modifier 1 of observation 3"),
+    list("infinite test modifier", list(tZ_test = replace(d$tZ_test, 2, -Inf)), "tZ_test must be finite: modifier 1 of observation 2"),
+    list("M shorter than R", one_each("M"), "M has 1 elements but there are 2 ensembles"),
+    list("alpha shorter than R", one_each("alpha"), "alpha has 1 elements but there are 2 ensembles"),
+    list("beta shorter than R", one_each("beta"), "beta has 1 elements but there are 2 ensembles"),
+    list("mu0 shorter than R", one_each("mu0"), "mu0 has 1 elements but there are 2 ensembles"),
+    list("tau shorter than R", one_each("tau"), "tau has 1 elements but there are 2 ensembles"),
+    list("incl_mat with fewer than R columns", c(two[1:2], list(M = c(2L, 2L), alpha = c(0.95, 0.95), beta = c(2, 2),
+                                                               mu0 = c(0, 0), tau = c(0.5, 0.5))),
+         "incl_mat must have at least 4 rows \\(one per predictor\\) and 2 columns"),
+    list("tau of the second ensemble", c(two, list(M = c(2L, 2L), alpha = c(0.95, 0.95), beta = c(2, 2), mu0 = c(0, 0),
+                                                   tau = c(0.5, 0))), "tau must be positive and finite"),
+    list("an ensemble without predictors", list(incl_mat = matrix(0L, 4, 1)), "At least one covariate needed for each ensemble!"),
+    list("Y_train shorter than tZ_train", list(Y_train = d$y01[-1]), "Y_train has 11 elements but tZ_train has 12 columns")
+  )
+  fixed_msg <- function(cs) {
+    if (cs[[1]] == "too few columns") cs[[3]] <- "tX_cont_train has 11 columns but tZ_train has 12 columns"
+    cs
+  }
+  own <- list(
+    list("multi_fit", "NaN outcome", list(Y_train = replace(d$y, 2, NaN)), "Y_train must be finite: element 2"),
+    list("multi_fit", "infinite outcome", list(Y_train = replace(d$y, 5, Inf)), "Y_train must be finite: element 5"),
+    list("multi_fit", "sigma_init 0", list(sigma_init = 0), "sigma_init must be positive and finite"),
+    list("multi_fit", "nu negative", list(nu = -1), "nu and lambda must be finite and not negative"),
+    list("multi_probit_fit", "outcome 2", list(Y_train = replace(d$y01, 4, 2L)), "For probit regression, all outcomes must be 1 or 0"),
+    list("multi_probit_fit", "NA outcome", list(Y_train = replace(d$y01, 4, NA)), "For probit regression, all outcomes must be 1 or 0"),
+    list("multi_probit_fit", "NA beyond the observations", list(Y_train = c(d$y01, NA)), "Y_train holds NA beyond the outcomes")
+  )
+  routines <- c("multi_fit", "multi_probit_fit")
+  c(do.call(c, lapply(routines, function(r) lapply(c(lapply(sampler_cases(d), fixed_msg), cases),
+                                                   function(cs) c(list(r), cs)))),
+    own)
 }
 
 test_that("hostile arguments end in a clear error", {

@@ -1,7 +1,10 @@
 # Routines registered so far, with their argument counts.
 registered_routines <- c(
   "_Quorvane_detect_nesting" = 3,
+  "_Quorvane_multi_fit" = 34,
+  "_Quorvane_multi_probit_fit" = 31,
   "_Quorvane_single_predict" = 8,
+  "_Quorvane_single_fit_heteroskedastic" = 31,
   "_Quorvane_single_fit" = 32,
   "_Quorvane_single_logit_fit" = 30,
   "_Quorvane_single_poisson_fit" = 30,

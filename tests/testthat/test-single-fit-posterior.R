@@ -1,12 +1,5 @@
 # Posterior behaviour of single_fit and single_probit_fit (fixed seeds).
 
-# Batch-means Monte Carlo standard error of the mean of a chain.
-batch_se <- function(x, batches = 40) {
-  b <- floor(length(x) / batches)
-  means <- sapply(seq_len(batches), function(k) mean(x[((k - 1) * b + 1):(k * b)]))
-  sd(means) / sqrt(batches)
-}
-
 test_that("alpha = 0 gives one common mean with its conjugate normal posterior", {
   set.seed(2024)
   n <- 50; s <- 1.3; M <- 5L; mu0 <- 0.3; tau <- 0.2

@@ -1,11 +1,10 @@
 #include "samplers/single/single_fit.h"
 
-#include <cmath>
-#include <stdexcept>
 #include <vector>
 
 #include "kernels/gaussian.h"
 #include "model/splitting.h"
+#include "samplers/gaussian_family.h"
 #include "samplers/sampler_frame.h"
 
 int gaussian_tree_pass(tree_ensemble& ens, sampler_frame& fr, double& sigma) {
@@ -34,9 +33,7 @@ Rcpp::List single_fit(Rcpp::NumericVector Y_train, Rcpp::IntegerMatrix incl_mat,
   chain_args chain = {nd, burn, thin, save_samples, save_trees, verbose, print_every};
   sampler_frame fr(design, structure, chain, M);
   check_finite_outcome(Y_train, "Y_train");
-  if (!(sigma_init > 0) || !std::isfinite(sigma_init)) throw std::runtime_error("sigma_init must be positive and finite");
-  if (!(nu >= 0) || !std::isfinite(nu) || !(lambda >= 0) || !std::isfinite(lambda))
-    throw std::runtime_error("nu and lambda must be finite and not negative");
+  check_sigma_prior(sigma_init, nu, lambda);
 
   const int n_train = fr.n_train;
   double sigma = sigma_init;
@@ -57,9 +54,7 @@ Rcpp::List single_fit(Rcpp::NumericVector Y_train, Rcpp::IntegerMatrix incl_mat,
 
     int accepted = gaussian_tree_pass(ens, fr, sigma);
 
-    double ssr = 0.0;
-    for (int i = 0; i < n_train; ++i) ssr += residual[i] * residual[i];
-    sigma = std::sqrt((nu * lambda + ssr) / fr.gen.chi_square(n_train + nu));
+    sigma = draw_sigma(residual, nu, lambda, fr.gen);
     sigma_draws[iter] = sigma;
 
     if (structure.sparse) update_theta_u_subset(ens.theta, ens.u, ens.var_count, structure.a_u, structure.b_u, fr.gen);

@@ -19,7 +19,11 @@ namespace {
 }  // namespace
 
 void probit_start(Rcpp::IntegerVector& Y_train, std::vector<double>& latent, std::vector<double>& residual, RNG& gen) {
-  const int n = static_cast<int>(Y_train.size());
+  probit_start(Y_train, static_cast<int>(Y_train.size()), bad_outcome, latent, residual, gen);
+}
+
+void probit_start(const Rcpp::IntegerVector& Y_train, int n, bad_outcome_report bad, std::vector<double>& latent,
+                  std::vector<double>& residual, RNG& gen) {
   latent.assign(n, 0.0);
   residual.assign(n, 0.0);
   if (n == 0) return;
@@ -28,7 +32,8 @@ void probit_start(Rcpp::IntegerVector& Y_train, std::vector<double>& latent, std
     // An NA outcome: report the first bad outcome before any draw (with the
     // quantile of an NA mean the truncated draws would never end).
     for (int i = 0; i < n; ++i)
-      if (Y_train[i] != 0 && Y_train[i] != 1) bad_outcome(i, Y_train[i]);
+      if (Y_train[i] != 0 && Y_train[i] != 1) bad(i, Y_train[i]);
+    throw std::runtime_error("Y_train holds NA beyond the outcomes of the training observations");
   }
   // All 0 or all 1: keep the start finite by holding the mean half an
   // observation away from 0 and 1.
@@ -43,7 +48,8 @@ void probit_start(Rcpp::IntegerVector& Y_train, std::vector<double>& latent, std
     } else if (Y_train[i] == 0) {
       v = gen.hi_trunc_norm(q, 0.0);
     } else {
-      bad_outcome(i, Y_train[i]);
+      bad(i, Y_train[i]);
+      throw std::logic_error("bad_outcome_report returned");
     }
     latent[i] = v;
     residual[i] = v;

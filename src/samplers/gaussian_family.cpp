@@ -1,0 +1,17 @@
+#include "samplers/gaussian_family.h"
+
+#include <cmath>
+#include <stdexcept>
+
+void check_sigma_prior(double sigma_init, double nu, double lambda) {
+  if (!(sigma_init > 0) || !std::isfinite(sigma_init)) throw std::runtime_error("sigma_init must be positive and finite");
+  if (!(nu >= 0) || !std::isfinite(nu) || !(lambda >= 0) || !std::isfinite(lambda))
+    throw std::runtime_error("nu and lambda must be finite and not negative");
+}
+
+double draw_sigma(const std::vector<double>& residual, double nu, double lambda, RNG& gen) {
+  const int n = static_cast<int>(residual.size());
+  double ssr = 0.0;
+  for (int i = 0; i < n; ++i) ssr += residual[i] * residual[i];
+  return std::sqrt((nu * lambda + ssr) / gen.chi_square(n + nu));
+}

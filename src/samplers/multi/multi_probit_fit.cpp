@@ -1,0 +1,68 @@
+#include "samplers/multi/multi_probit_fit.h"
+
+#include <Rmath.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
+#include "model/console.h"
+#include "samplers/multi/multi_frame.h"
+#include "samplers/single/single_probit_fit.h"
+
+namespace {
+[[noreturn]] void bad_outcome(int i, int y) {
+  console_line() << "Outcome for observation i = " << i + 1 << " is " << y;
+  throw std::runtime_error("For probit regression, all outcomes must be 1 or 0");
+}
+}  // namespace
+
+Rcpp::List multi_probit_fit(Rcpp::IntegerVector Y_train, Rcpp::IntegerMatrix incl_mat, Rcpp::NumericMatrix tZ_train,
+                            Rcpp::NumericMatrix tX_cont_train, Rcpp::IntegerMatrix tX_cat_train,
+                            Rcpp::NumericMatrix tZ_test, Rcpp::NumericMatrix tX_cont_test,
+                            Rcpp::IntegerMatrix tX_cat_test, Rcpp::Nullable<Rcpp::List> cutpoints_list,
+                            Rcpp::Nullable<Rcpp::List> cat_levels_list, Rcpp::Nullable<Rcpp::List> edge_mat_list,
+                            Rcpp::Nullable<Rcpp::List> nest_list, int cut_type, bool sparse, double a_u, double b_u,
+                            bool nest_v, int nest_v_option, bool nest_c, Rcpp::IntegerVector M,
+                            Rcpp::NumericVector alpha, Rcpp::NumericVector beta, Rcpp::NumericVector mu0,
+                            Rcpp::NumericVector tau, int nd, int burn, int thin, bool save_samples, bool save_trees,
+                            bool verbose, int print_every) {
+  design_args design = {0, incl_mat, tX_cont_train, tX_cat_train, tX_cont_test, tX_cat_test};
+  modifier_args modifiers = {tZ_train, tZ_test};
+  structure_args structure = {cutpoints_list, cat_levels_list, edge_mat_list, nest_list, cut_type, sparse,
+                              a_u, b_u, nest_v, nest_v_option, nest_c};
+  chain_args chain = {nd, burn, thin, save_samples, save_trees, verbose, print_every};
+  ensemble_args priors = {M, alpha, beta, mu0, tau};
+  multi_frame mf(design, modifiers, structure, chain, priors);
+  sampler_frame& fr = mf.fr;
+  const int n_train = fr.n_train;
+  const int n_test = fr.n_test;
+  check_outcome_count(Y_train.size(), n_train);
+
+  double sigma = 1.0;
+  std::vector<double> latent, residual;
+  probit_start(Y_train, n_train, bad_outcome, latent, residual, fr.gen);
+  mf.build_leaf_maps(residual);
+  std::vector<double> test_fit(std::max(n_test, 1), 0.0);
+  const int* y = Y_train.begin();
+
+  for (int iter = 0; iter < fr.total_iter; ++iter) {
+    fr.begin_iteration(iter);
+    probit_latent_step(y, latent, residual, fr.gen);
+    mf.gaussian_pass(iter, sigma);
+
+    if (fr.kept(iter)) {
+      int d = fr.draw_index(iter);
+      for (int i = 0; i < n_train; ++i) mf.fit_train.add(d, i, Rf_pnorm5(latent[i] - residual[i], 0.0, 1.0, 1, 0));
+      std::fill(test_fit.begin(), test_fit.end(), 0.0);
+      mf.keep(d, [&](int i, double v) { test_fit[i] += v; });
+      for (int i = 0; i < n_test; ++i) mf.fit_test.add(d, i, Rf_pnorm5(test_fit[i], 0.0, 1.0, 1, 0));
+    }
+  }
+
+  mf.finish();
+  result_list out;
+  mf.add_fit_results(out);
+  mf.add_chain_results(out);
+  return out.build();
+}
