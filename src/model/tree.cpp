@@ -116,12 +116,21 @@ char tree::get_ntype() const {
   return 'i';
 }
 
+// Follows nid's bits from this node down: below node k lie 2k (left) and
+// 2k + 1 (right), so nid's path is its binary digits after those of k.
 tree::tree_p tree::get_ptr(int nid) {
-  if (get_nid() == nid) return this;
-  if (!left) return 0;
-  tree_p p = left->get_ptr(nid);
-  if (p) return p;
-  return right->get_ptr(nid);
+  const int own = get_nid();
+  if (nid == own) return this;
+  if (nid < own) return 0;
+  int depth = 0;  // levels from this node down to nid
+  while ((nid >> depth) > own) ++depth;
+  if ((nid >> depth) != own) return 0;
+  tree_p n = this;
+  for (int k = depth - 1; k >= 0; --k) {
+    if (!n->left) return 0;
+    n = ((nid >> k) & 1) ? n->right : n->left;
+  }
+  return n;
 }
 
 // ---------------------------------------------------------------- routing
