@@ -36,11 +36,21 @@ struct common_variance {
 struct log_variance_fit {
   const double* eta;
   explicit log_variance_fit(const data_info& di) : eta(di.eta) {}
+  explicit log_variance_fit(const double* eta_) : eta(eta_) {}
   double operator()(int i) const {
     double s = std::sqrt(std::exp(eta[i]));
     return s * s;
   }
   double inverse(int i) const { return 1.0 / (*this)(i); }
+};
+
+// The variances sigma_i * sigma_i of log_variance_fit, computed once for
+// every observation while eta stays as it is (the numbers are the same).
+struct listed_variance {
+  const double* v;
+  explicit listed_variance(const double* variances) : v(variances) {}
+  double operator()(int i) const { return v[i]; }
+  double inverse(int i) const { return 1.0 / v[i]; }
 };
 
 // ---------------------------------------------------------------------------

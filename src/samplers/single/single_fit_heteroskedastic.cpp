@@ -32,12 +32,15 @@ void check_flag_count(const Rcpp::IntegerMatrix& flags, int p, const char* name)
 // of the others (read by the backfitting kernel from the full residual in
 // di_train.rp) and the current log-variances; with sparse splitting the
 // splitting probabilities follow after every tree.
-int mean_pass(tree_ensemble& ens, sampler_frame& fr) {
+int mean_pass(tree_ensemble& ens, sampler_frame& fr, std::vector<double>& variance) {
+  // eta stays as it is during the pass: every observation's weight is formed
+  // once
+  log_variances_to_variances(fr.di_train.eta, fr.n_train, variance.data());
   int accepted = 0;
   for (int t = 0; t < ens.M; ++t) {
     int accept = 0;
     backfit_tree_heteroskedastic_single(ens.trees[t], ens.ss_train[t], ens.ss_test[t], accept, fr.di_train,
-                                        fr.di_test, ens.tpi, fr.gen);
+                                        fr.di_test, ens.tpi, fr.gen, variance.data());
     accepted += accept;
     if (fr.structure.sparse)
       update_theta_u_subset(ens.theta, ens.u, ens.var_count, fr.structure.a_u, fr.structure.b_u, fr.gen);
@@ -86,6 +89,7 @@ Rcpp::List single_fit_heteroskedastic(Rcpp::NumericVector Y_train, Rcpp::Integer
   const int n_test = fr.n_test;
   std::vector<double> rp(Y_train.begin(), Y_train.end());
   std::vector<double> eta(n_train, 0.0);
+  std::vector<double> variance(n_train, 1.0);
   fr.di_train.R = 2;
   fr.di_train.rp = rp.data();
   fr.di_train.eta = eta.data();
@@ -118,7 +122,7 @@ Rcpp::List single_fit_heteroskedastic(Rcpp::NumericVector Y_train, Rcpp::Integer
   for (int iter = 0; iter < fr.total_iter; ++iter) {
     fr.begin_iteration(iter);
 
-    rec.total_accept(iter, 0) = mean_pass(mean, fr);
+    rec.total_accept(iter, 0) = mean_pass(mean, fr, variance);
     rec.total_accept(iter, 1) = log_variance_pass(logvar, lap_maps, fr, eta.data(), model);
 
     if (save_samples)
