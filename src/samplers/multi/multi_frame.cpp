@@ -74,7 +74,8 @@ multi_frame::multi_frame(const design_args& design, const modifier_args& modifie
       fit_test(fr.n_test, chain.nd, chain.save_samples && fr.n_test > 0),
       beta_train(fr.n_train, chain.nd, R, chain.save_samples),
       beta_test(fr.n_test, chain.nd, R, chain.save_samples && fr.n_test > 0),
-      rec(fr, R) {
+      rec(fr, R),
+      coef_(std::max(std::max(fr.n_train, fr.n_test), 1), 0.0) {
   for (int r = 0; r < R; ++r) ensembles.push_back(ens[r].get());
 }
 
