@@ -10,6 +10,9 @@
 static const R_CallMethodDef CallEntries[] = {
     {"_Quorvane_detect_nesting", (DL_FUNC)&_Quorvane_detect_nesting, 3},
     {"_Quorvane_single_predict", (DL_FUNC)&_Quorvane_single_predict, 8},
+    {"_Quorvane_multi_predict", (DL_FUNC)&_Quorvane_multi_predict, 10},
+    {"_Quorvane_rescale_beta_mean", (DL_FUNC)&_Quorvane_rescale_beta_mean, 6},
+    {"_Quorvane_rescale_beta", (DL_FUNC)&_Quorvane_rescale_beta, 6},
     {"_Quorvane_drawTree", (DL_FUNC)&_Quorvane_drawTree, 16},
     {"_Quorvane_single_fit", (DL_FUNC)&_Quorvane_single_fit, 32},
     {"_Quorvane_single_logit_fit", (DL_FUNC)&_Quorvane_single_logit_fit, 30},

@@ -2,6 +2,9 @@
 registered_routines <- c(
   "_Quorvane_detect_nesting" = 3,
   "_Quorvane_single_predict" = 8,
+  "_Quorvane_multi_predict" = 10,
+  "_Quorvane_rescale_beta_mean" = 6,
+  "_Quorvane_rescale_beta" = 6,
   "_Quorvane_single_fit" = 32,
   "_Quorvane_single_logit_fit" = 30,
   "_Quorvane_single_poisson_fit" = 30,
