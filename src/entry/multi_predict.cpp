@@ -1,6 +1,7 @@
 #include "entry/multi_predict.h"
 
 #include <cmath>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
@@ -77,7 +78,9 @@ Rcpp::List multi_predict(Rcpp::List tree_draws, Rcpp::NumericMatrix tZ, Rcpp::Nu
     }
   }
 
-  stored_ensemble ensemble(di, "multi_predict");
+  // one reader per ensemble, so that each keeps its own trees from draw to draw
+  std::vector<std::unique_ptr<stored_ensemble> > ensembles;
+  for (int r = 0; r < ensembles_read; ++r) ensembles.emplace_back(new stored_ensemble(di, "multi_predict"));
   Sigma sigma_model;
   std::vector<double> eta(n, 0.0);
   const double* z = di.z;
@@ -91,7 +94,7 @@ Rcpp::List multi_predict(Rcpp::List tree_draws, Rcpp::NumericMatrix tZ, Rcpp::Nu
     }
     if (!gaussian) std::fill(eta.begin(), eta.end(), 0.0);
     for (int r = 0; r < R; ++r) {
-      ensemble.evaluate(L[r], M[r], i, fit);
+      ensembles[r]->evaluate(L[r], M[r], i, fit);
       double* beta = &raw_beta[i + static_cast<R_xlen_t>(nd) * n * r];
       for (int j = 0; j < n; ++j) {
         beta[static_cast<R_xlen_t>(nd) * j] = fit[j];
@@ -103,7 +106,7 @@ Rcpp::List multi_predict(Rcpp::List tree_draws, Rcpp::NumericMatrix tZ, Rcpp::Nu
     if (!gaussian) {
       for (int j = 0; j < n; ++j) fit_out(i, j) = inv(eta[j]);
     } else if (heteroskedastic) {
-      ensemble.evaluate(L[R], M[R], i, fit);
+      ensembles[R]->evaluate(L[R], M[R], i, fit);
       for (int j = 0; j < n; ++j) sigma_out(i, j) = std::sqrt(sigma_model.inv_link(fit[j]));
     }
   }

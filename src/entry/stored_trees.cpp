@@ -93,5 +93,5 @@ void stored_ensemble::evaluate(SEXP texts_in, int M, int draw, std::vector<doubl
     reader_.read(CHAR(s), static_cast<std::size_t>(LENGTH(s)), forest_);
     check_rules(static_cast<std::size_t>(t), draw);
   }
-  fit_flat_ensemble(fit, forest_, di_);
+  fit_flat_ensemble(fit, forest_, di_, &cache_);
 }

@@ -42,7 +42,8 @@ void mark_draw(int i, int nd, int print_every, bool verbose);
 
 // Reads the stored texts of one ensemble of a draw (texts read with an
 // interrupt check every few thousand lines) and evaluates the ensemble on the
-// new data.
+// new data. One object per ensemble of the fit, used draw after draw: trees
+// that kept their rules since the previous draw reuse their leaves.
 class stored_ensemble {
 public:
   stored_ensemble(data_info& di, const char* caller);
@@ -58,6 +59,7 @@ private:
   set_str_conversion conv_;
   tree_text_reader reader_;
   flat_forest forest_;
+  leaf_cache cache_;
 };
 
 #endif

@@ -54,6 +54,9 @@ bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof(double)) 
 
 // Random ensembles evaluated node by node (fit_ensemble over trees) and from
 // flat forests read from their texts: the same bits, the same console lines.
+// The ensembles follow one another as draws do (most trees keep their rules
+// and get new leaf values, some grow, some are replaced, the tree count
+// varies), and are evaluated with and without the leaf cache.
 TEST(FlatForest, AgreesWithFitEnsembleBitForBit) {
   seeded_rng s(99);
   RNG gen;
@@ -74,14 +77,27 @@ TEST(FlatForest, AgreesWithFitEnsembleBitForBit) {
   x_cat[2 * 9] = 11;
   x_cat[2 * 30 + 1] = std::numeric_limits<int>::min();
   x_cat[2 * 31] = -1;
-  int lines = 0, nans = 0;
-  for (int trial = 0; trial < 30; ++trial) {
-    int M = 1 + trial % 7;
+  int lines = 0, nans = 0, reused = 0;
+  std::vector<tree> chain(7);
+  leaf_cache caches[3];
+  for (int trial = 0; trial < 40; ++trial) {
+    int M = 1 + (trial / 3) % 7;
+    for (tree& t : chain) {
+      double u = gen.uniform(0.0, 1.0);
+      if (trial == 0 || u < 0.15) {
+        t.to_null();
+        random_tree(t, gen, static_cast<int>(gen.uniform(0.0, 12.0)));
+      } else if (u < 0.3) {
+        random_tree(t, gen, 1);
+      } else {
+        random_tree(t, gen, 0);  // new leaf values only
+      }
+    }
     std::vector<tree> trees(M);
     flat_forest forest;
     tree_text_reader reader(conv);
     for (int m = 0; m < M; ++m) {
-      random_tree(trees[m], gen, static_cast<int>(gen.uniform(0.0, 12.0)));
+      trees[m] = chain[m];
       std::string text = write_tree(trees[m], tpi, conv);
       reader.read(text.data(), text.size(), forest);
     }
@@ -95,20 +111,25 @@ TEST(FlatForest, AgreesWithFitEnsembleBitForBit) {
       di.p = p_cont + p_cat;
       if (kind != 2) di.x_cont = x_cont.data();
       if (kind != 1) di.x_cat = x_cat.data();
-      std::vector<double> slow(n), fast(n, 123.0);
+      std::vector<double> slow(n), fast(n, 123.0), cached(n, 321.0);
       std::string slow_out = capture_console([&] { fit_ensemble(slow, trees, di); });
       std::string fast_out = capture_console([&] { fit_flat_ensemble(fast, forest, di); });
+      std::string cached_out = capture_console([&] { fit_flat_ensemble(cached, forest, di, &caches[kind]); });
       EXPECT_EQ(fast_out, slow_out);
+      EXPECT_EQ(cached_out, slow_out);
       for (int i = 0; i < n; ++i) {
         ASSERT_TRUE(same_bits(fast[i], slow[i])) << "observation " << i << ": " << fast[i] << " vs " << slow[i];
+        ASSERT_TRUE(same_bits(cached[i], slow[i])) << "observation " << i << ": " << cached[i] << " vs " << slow[i];
         if (std::isnan(slow[i])) ++nans;
       }
       for (char ch : slow_out) lines += ch == '\n';
+      for (char r : caches[kind].reuse) reused += r;
     }
   }
   // the cases of interest did occur
   EXPECT_GT(nans, 200);
   EXPECT_GT(lines, 200);
+  EXPECT_GT(reused, 100);
 }
 
 TEST(FlatForest, ConvertsBackToTheSameTree) {
