@@ -29,8 +29,41 @@ arma::uword output_width(const std::string& name, arma::uword q, const Rcpp::Num
   return static_cast<arma::uword>(K) + 1;
 }
 
-[[noreturn]] void too_large(const std::string& name) {
-  throw std::runtime_error("[" + name + "]: the rescaled coefficients do not fit in memory!");
+// Coefficient k of a matrix (column k) or of a three-way array (slice k).
+arma::subview_col<double> coefficient(arma::Mat<double>& m, arma::uword k) { return m.col(k); }
+arma::Mat<double>& coefficient(arma::Cube<double>& c, arma::uword k) { return c.slice(k); }
+arma::uword coefficients(const arma::Mat<double>& m) { return m.n_cols; }
+arma::uword coefficients(const arma::Cube<double>& c) { return c.n_slices; }
+void zeros_like(arma::Mat<double>& out, const arma::Mat<double>& in, arma::uword width) { out.zeros(in.n_rows, width); }
+void zeros_like(arma::Cube<double>& out, const arma::Cube<double>& in, arma::uword width) {
+  out.zeros(in.n_rows, in.n_cols, width);
+}
+
+// The rescaling, coefficient by coefficient in increasing k: the intercept
+// becomes y_sd * b0 + y_mean; coefficient k is added into output
+// coefficient z_col_id[k] times s = y_sd / z_sd[k], then subtracted from the
+// intercept times s * z_mean[k].
+template <typename A>
+A rescale(const std::string& name, A& beta, double y_mean, double y_sd, const Rcpp::NumericVector& z_mean,
+          const Rcpp::NumericVector& z_sd, const Rcpp::IntegerVector& z_col_id) {
+  const arma::uword width = output_width(name, coefficients(beta), z_mean, z_sd, z_col_id);
+  A out;
+  try {
+    zeros_like(out, beta, width);
+  } catch (const std::bad_alloc&) {
+    throw std::runtime_error("[" + name + "]: the rescaled coefficients do not fit in memory!");
+  } catch (const std::logic_error&) {
+    throw std::runtime_error("[" + name + "]: the rescaled coefficients do not fit in memory!");
+  }
+  coefficient(out, 0) = y_sd * coefficient(beta, 0);
+  coefficient(out, 0) += y_mean;
+  for (arma::uword k = 1; k < coefficients(beta); ++k) {
+    const double s = y_sd / z_sd[k];
+    coefficient(out, z_col_id[k]) += coefficient(beta, k) * s;
+    const double t = s * z_mean[k];
+    coefficient(out, 0) -= coefficient(beta, k) * t;
+  }
+  return out;
 }
 
 }  // namespace
@@ -38,46 +71,12 @@ arma::uword output_width(const std::string& name, arma::uword q, const Rcpp::Num
 arma::Mat<double> rescale_beta_mean(arma::Mat<double> beta_input, double y_mean, double y_sd,
                                     Rcpp::NumericVector z_mean, Rcpp::NumericVector z_sd,
                                     Rcpp::IntegerVector z_col_id) {
-  const arma::uword width = output_width("rescale_beta_mean", beta_input.n_cols, z_mean, z_sd, z_col_id);
-  arma::Mat<double> out;
-  try {
-    out.zeros(beta_input.n_rows, width);
-  } catch (const std::bad_alloc&) {
-    too_large("rescale_beta_mean");
-  } catch (const std::logic_error&) {
-    too_large("rescale_beta_mean");
-  }
-  out.col(0) = y_sd * beta_input.col(0);
-  out.col(0) += y_mean;
-  for (arma::uword k = 1; k < beta_input.n_cols; ++k) {
-    const double s = y_sd / z_sd[k];
-    out.col(z_col_id[k]) += beta_input.col(k) * s;
-    const double t = s * z_mean[k];
-    out.col(0) -= beta_input.col(k) * t;
-  }
-  return out;
+  return rescale("rescale_beta_mean", beta_input, y_mean, y_sd, z_mean, z_sd, z_col_id);
 }
 
 arma::Cube<double> rescale_beta(arma::Cube<double> beta_input, double y_mean, double y_sd, Rcpp::NumericVector z_mean,
                                 Rcpp::NumericVector z_sd, Rcpp::IntegerVector z_col_id) {
-  const arma::uword width = output_width("rescale_beta", beta_input.n_slices, z_mean, z_sd, z_col_id);
-  arma::Cube<double> out;
-  try {
-    out.zeros(beta_input.n_rows, beta_input.n_cols, width);
-  } catch (const std::bad_alloc&) {
-    too_large("rescale_beta");
-  } catch (const std::logic_error&) {
-    too_large("rescale_beta");
-  }
-  out.slice(0) = y_sd * beta_input.slice(0);
-  out.slice(0) += y_mean;
-  for (arma::uword k = 1; k < beta_input.n_slices; ++k) {
-    const double s = y_sd / z_sd[k];
-    out.slice(z_col_id[k]) += beta_input.slice(k) * s;
-    const double t = s * z_mean[k];
-    out.slice(0) -= beta_input.slice(k) * t;
-  }
-  return out;
+  return rescale("rescale_beta", beta_input, y_mean, y_sd, z_mean, z_sd, z_col_id);
 }
 
 extern "C" SEXP _Quorvane_rescale_beta_mean(SEXP beta_inputSEXP, SEXP y_meanSEXP, SEXP y_sdSEXP, SEXP z_meanSEXP,
