@@ -55,6 +55,7 @@ A rescale(const std::string& name, A& beta, double y_mean, double y_sd, const Rc
   } catch (const std::logic_error&) {
     throw std::runtime_error("[" + name + "]: the rescaled coefficients do not fit in memory!");
   }
+  if (out.n_elem == 0) return out;  // no observations (no draws): nothing to rescale
   coefficient(out, 0) = y_sd * coefficient(beta, 0);
   coefficient(out, 0) += y_mean;
   for (arma::uword k = 1; k < coefficients(beta); ++k) {

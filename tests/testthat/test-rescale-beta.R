@@ -90,6 +90,9 @@ test_that("nothing scaled gives the input back; q = 1 rescales the intercept onl
   expect_identical(rb(a, 0, 1, rep(0, 4), rep(1, 4), 0:3), a)
   expect_identical(rbm(b[, 1, drop = FALSE], 5, 3, 0, 1, 0L), matrix(3 * b[, 1] + 5, 3, 1))
   expect_identical(rb(a[, , 1, drop = FALSE], 5, 3, 0, 1, 0L), array(3 * a[, , 1] + 5, c(2, 3, 1)))
+  # no observations (no draws): empty results of the output width
+  expect_identical(rbm(b[0, ], 0, 1, rep(0, 4), rep(1, 4), c(0L, 1L, 1L, 5L)), matrix(0, 0, 6))
+  expect_identical(rb(a[, 0, ], 0, 1, rep(0, 4), rep(1, 4), c(0L, 1L, 1L, 5L)), array(0, c(2, 0, 6)))
   # coerced arguments: an integer matrix, a double z_col_id
   expect_identical(rbm(matrix(1:4, 2), 0, 1, c(0, 0), c(1, 1), c(0, 1)), matrix(c(1, 2, 3, 4), 2))
 })
