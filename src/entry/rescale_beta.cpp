@@ -9,6 +9,8 @@
 
 namespace {
 
+const int max_coefficients = 1 << 24;
+
 // Checks the rescaling arguments for q input coefficients and returns the
 // output width K + 1.
 arma::uword output_width(const std::string& name, arma::uword q, const Rcpp::NumericVector& z_mean,
@@ -22,8 +24,10 @@ arma::uword output_width(const std::string& name, arma::uword q, const Rcpp::Num
       throw std::runtime_error("[" + name + "]: every element of z_col_id must be a non-negative integer (no NA)!");
     if (z_col_id[k] > K) K = z_col_id[k];
   }
-  if (K == std::numeric_limits<int>::max())
-    throw std::runtime_error("[" + name + "]: the elements of z_col_id must be below .Machine$integer.max!");
+  // Output coefficients are columns or slices: a three-way array keeps
+  // bookkeeping per slice even when it holds no values.
+  if (K >= max_coefficients)
+    throw std::runtime_error("[" + name + "]: the elements of z_col_id must be below 16777216!");
   if (static_cast<arma::uword>(z_mean.size()) < q || static_cast<arma::uword>(z_sd.size()) < q)
     throw std::runtime_error("[" + name + "]: z_mean and z_sd need at least length(z_col_id) elements!");
   return static_cast<arma::uword>(K) + 1;
@@ -47,6 +51,9 @@ template <typename A>
 A rescale(const std::string& name, A& beta, double y_mean, double y_sd, const Rcpp::NumericVector& z_mean,
           const Rcpp::NumericVector& z_sd, const Rcpp::IntegerVector& z_col_id) {
   const arma::uword width = output_width(name, coefficients(beta), z_mean, z_sd, z_col_id);
+  if (static_cast<double>(width) * static_cast<double>(beta.n_elem / coefficients(beta)) >
+      static_cast<double>(std::numeric_limits<int>::max()))
+    throw std::runtime_error("[" + name + "]: the rescaled coefficients would hold more than 2^31 - 1 values!");
   A out;
   try {
     zeros_like(out, beta, width);

@@ -49,7 +49,7 @@ void flat_to_tree(const flat_forest& forest, std::size_t which, tree& t);
 // by at most one move), and a tree whose rules are those of the same tree of
 // the previous draw sends every observation to the same leaf again.
 struct leaf_cache {
-  static const std::size_t max_entries = std::size_t(1) << 26;  // trees x observations (128 MB)
+  static const std::size_t max_entries = std::size_t(1) << 25;  // trees x observations (64 MB)
   int n = -1;
   flat_forest previous;
   std::vector<std::uint16_t> leaf;  // [tree * n + observation]: leaf's offset from its root

@@ -110,7 +110,8 @@ test_that("arguments outside the limits are refused with clear errors", {
     list(id = c(-2L, 1L, 1L), zm = rep(0, 3), zs = rep(1, 3),
          msg = "every element of z_col_id must be a non-negative integer (no NA)!"),
     list(id = c(0L, .Machine$integer.max, 1L), zm = rep(0, 3), zs = rep(1, 3),
-         msg = "the elements of z_col_id must be below .Machine$integer.max!"),
+         msg = "the elements of z_col_id must be below 16777216!"),
+    list(id = c(0L, 2L^24, 1L), zm = rep(0, 3), zs = rep(1, 3), msg = "the elements of z_col_id must be below 16777216!"),
     list(id = 0:2, zm = rep(0, 2), zs = rep(1, 3), msg = "z_mean and z_sd need at least length(z_col_id) elements!"),
     list(id = 0:2, zm = rep(0, 3), zs = 1, msg = "z_mean and z_sd need at least length(z_col_id) elements!"))
   for (cs in cases) {
@@ -121,6 +122,11 @@ test_that("arguments outside the limits are refused with clear errors", {
                "[rescale_beta_mean]: beta_input has no coefficient (not even the intercept)!", fixed = TRUE)
   expect_error(rb(array(0, c(2, 2, 0)), 0, 1, numeric(0), numeric(0), integer(0)),
                "[rescale_beta]: beta_input has no coefficient (not even the intercept)!", fixed = TRUE)
+  # an output beyond R's vector length
+  expect_error(rbm(matrix(1, 200, 2), 0, 1, c(0, 0), c(1, 1), c(0L, 2L^24 - 1L)),
+               "[rescale_beta_mean]: the rescaled coefficients would hold more than 2^31 - 1 values!", fixed = TRUE)
+  expect_error(rb(array(1, c(20, 10, 2)), 0, 1, c(0, 0), c(1, 1), c(0L, 2L^24 - 1L)),
+               "[rescale_beta]: the rescaled coefficients would hold more than 2^31 - 1 values!", fixed = TRUE)
   # a matrix is no three-way array
   expect_error(rb(b, 0, 1, rep(0, 3), rep(1, 3), 0:2))
   # a zero scale is not an error: IEEE arithmetic gives infinities
