@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "model/console.h"
+#include "model/routing.h"
 
 tree::tree() : mu(0.0), parent(0), left(0), right(0) { rule.clear(); }
 
@@ -141,7 +142,7 @@ tree::tree_p tree::get_bn(double* x_cont_row, int* x_cat_row) {
     const rule_t& r = n->rule;
     if (!r.is_cat) {
       if (!x_cont_row) {
-        console_line() << "[get_bn]: encountered continuous decision rule but no continuous predictors were supplied!";
+        print_route_failure(route_failure::no_cont, 0.0, 0.0);
         return 0;
       }
       double x = x_cont_row[r.v_aa];
@@ -150,13 +151,12 @@ tree::tree_p tree::get_bn(double* x_cont_row, int* x_cat_row) {
       } else if (r.c <= x) {
         n = n->right;
       } else {
-        console_line() << "[get_bn]: could not resolve continuous decision rule: ";
-        console_line() << "    x = " << x << " and c = " << r.c;
+        print_route_failure(route_failure::unresolved_cont, x, r.c);
         return 0;
       }
     } else {
       if (!x_cat_row) {
-        console_line() << "[get_bn]: encountered categorical decision rule but no categorical predictors were supplied!";
+        print_route_failure(route_failure::no_cat, 0.0, 0.0);
         return 0;
       }
       int k = x_cat_row[r.v_cat];
@@ -166,16 +166,34 @@ tree::tree_p tree::get_bn(double* x_cont_row, int* x_cat_row) {
         n = n->left;
       } else if (in_r && !in_l) {
         n = n->right;
-      } else if (in_l && in_r) {
-        console_line() << "[get_bn]: value of categorical predictor in both left & right cutset!";
-        return 0;
       } else {
-        console_line() << "[get_bn]: could not find value of categorical predictor in either left or right cutset!";
+        print_route_failure(in_l ? route_failure::both_sets : route_failure::neither_set, 0.0, 0.0);
         return 0;
       }
     }
   }
   return n;
+}
+
+void print_route_failure(route_failure why, double x, double c) {
+  switch (why) {
+    case route_failure::no_cont:
+      console_line() << "[get_bn]: encountered continuous decision rule but no continuous predictors were supplied!";
+      break;
+    case route_failure::unresolved_cont:
+      console_line() << "[get_bn]: could not resolve continuous decision rule: ";
+      console_line() << "    x = " << x << " and c = " << c;
+      break;
+    case route_failure::no_cat:
+      console_line() << "[get_bn]: encountered categorical decision rule but no categorical predictors were supplied!";
+      break;
+    case route_failure::both_sets:
+      console_line() << "[get_bn]: value of categorical predictor in both left & right cutset!";
+      break;
+    case route_failure::neither_set:
+      console_line() << "[get_bn]: could not find value of categorical predictor in either left or right cutset!";
+      break;
+  }
 }
 
 double tree::evaluate(double* x_cont_row, int* x_cat_row) {
