@@ -132,10 +132,9 @@ Rcpp::List drawTree(Rcpp::NumericMatrix tX_cont, Rcpp::IntegerMatrix tX_cat, Rcp
         << too_deep << " (at most " << max_prob_too_deep << " allowed); use a smaller alpha or a larger beta!";
     fail(msg.str());
   }
-  if (nest_v) {
-    if (p_cat == 0) fail("nest_v requires categorical predictors!");
-    if (incl_mat.ncol() < 1) fail("nest_v requires incl_mat to have at least one column!");
-  }
+  // Without categorical predictors there is nothing to nest: nest_v then
+  // draws among the continuous predictors, as the samplers do.
+  if (nest_v && p_cat > 0 && incl_mat.ncol() < 1) fail("nest_v requires incl_mat to have at least one column!");
 
   // Predictor structure.
   std::vector<std::set<double> > cutpoints;
