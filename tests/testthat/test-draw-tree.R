@@ -290,3 +290,28 @@ test_that("with nest_c, observations that break a declared nesting are refused b
   expect_silent(draw_tree_prior(tX_cat = x, cat_levels_list = list(0:3, 0:1), nest_list = nest,
                                 incl_mat = matrix(1L, 2, 1), nest_c = FALSE, nd = 3L))
 })
+
+test_that("a level graph cut that fails on a non-positive or non-finite weight names the edge", {
+  x <- matrix(rep(0:3, 5), 1, 20)
+  path <- function(w) list(cbind(c(0, 1, 2), c(1, 2, 3), w))
+  cases <- list(
+    list(w = c(1, 0, 1), cut = 2L, msg = "may need to increase number of steps allowed for inner loop!",
+         line = "[graph_partition]: the edge between levels 1 and 2 has weight 0; cuts of a level graph need positive finite edge weights (see edge_mat_list)"),
+    list(w = c(1, NaN, 1), cut = 3L, msg = "may need to increase number of steps allowed for inner loop!",
+         line = "[graph_partition]: the edge between levels 1 and 2 has weight nan; cuts of a level graph need positive finite edge weights (see edge_mat_list)"),
+    list(w = c(1, Inf, 1), cut = 1L, msg = "could not generate nontrivial graph partition!",
+         line = "[graph_partition]: the edge between levels 1 and 2 has weight inf; cuts of a level graph need positive finite edge weights (see edge_mat_list)")
+  )
+  for (cs in cases) {
+    set.seed(1)
+    out <- capture.output(expect_error(draw_tree_prior(tX_cat = x, cat_levels_list = list(0:3), edge_mat_list = path(cs$w),
+                                                       cut_type = cs$cut, alpha = 0.95, beta = 0.5, nd = 30L),
+                                       cs$msg, fixed = TRUE))
+    expect_identical(out[length(out)], cs$line)
+  }
+  # zero weights do not hinder the spectral cut
+  set.seed(1)
+  res <- draw_tree_prior(tX_cat = x, cat_levels_list = list(0:3), edge_mat_list = path(c(1, 0, 1)), cut_type = 1L,
+                         alpha = 0.95, beta = 0.5, nd = 30L)
+  expect_true(any(res$num_leafs > 1))
+})
