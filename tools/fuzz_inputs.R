@@ -57,7 +57,7 @@ baselines <- function(d) {
   multi_design <- list(incl_mat = cbind(d$incl, c(1L, 0L, 1L, 1L)), tZ_train = d$tZ, tX_cont_train = d$tXc,
                        tX_cat_train = d$tXk, tZ_test = d$tZ_test, tX_cont_test = d$tXc_test, tX_cat_test = d$tXk_test)
   multi_prior <- list(M = c(3L, 2L), alpha = c(0.95, 0.9), beta = c(2, 1.5), mu0 = c(0, 0.1), tau = c(0.5, 0.3))
-  tree_texts <- c("1 r 0 0.25 1\n2 m -1 \n3 r 1 0 4 c 3 \n6 m 0.5 \n7 m 2 \n", "1 m 0.25 \n")
+  tree_texts <- c("1 r 0 0.25 1\n2 m -1 \n3 r 1 0 4 c0 30 \n6 m 0.5 \n7 m 2 \n", "1 m 0.25 \n")
   list(
     detect_nesting = list(X_cat = t(d$tXk) + 0, K = c(4L, 2L), index_offset = 2L),
     single_predict = list(tree_draws = list(tree_texts, rev(tree_texts)), tX_cont = d$tXc, tX_cat = d$tXk, M = 2L,
