@@ -103,7 +103,7 @@ generic_values <- function() {
     "-int max" = -.Machine$integer.max, "1e300" = 1e300, "-1e300" = -1e300, "c(1, 2)" = c(1, 2), "TRUE" = TRUE,
     "list(1)" = list(1), "0x0 matrix" = matrix(numeric(0), 0, 0), "1x1 matrix" = matrix(1, 1, 1),
     "1:5 (no dim)" = 1:5, "2x3 matrix" = matrix(1:6, 2, 3), "3x2 matrix" = matrix(1:6, 3, 2), "1i" = 1i,
-    "function" = function() 1, "environment" = new.env(), "array 2x2x2" = array(1, c(2, 2, 2)),
+    "1e-200" = 1e-200, "function" = function() 1, "environment" = new.env(), "array 2x2x2" = array(1, c(2, 2, 2)),
     "factor" = factor(c("a", "b")), "raw" = as.raw(1:3), "1e10" = 1e10, "-0.5" = -0.5, "2.7" = 2.7
   )
 }
