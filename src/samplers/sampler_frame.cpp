@@ -265,10 +265,14 @@ void sampler_frame::fill_tree_prior(tree_prior_info& tpi, int column, double alp
 // ---------------------------------------------------------------------------
 // Ensembles
 
-void check_tree_prior(double alpha, double beta, double mu0, double tau) {
+void check_split_prior(double alpha, double beta) {
   // a node at depth d splits with probability alpha / (1 + d)^beta
   if (!(alpha >= 0 && alpha <= 1)) fail("alpha must be a number in [0, 1]");
   if (!(beta >= 0)) fail("beta must be a number, not negative");
+}
+
+void check_tree_prior(double alpha, double beta, double mu0, double tau) {
+  check_split_prior(alpha, beta);
   // the leaf prior N(mu0, tau^2) of every kernel family enters the leaf
   // posteriors as 1/tau^2, mu0/tau^2 and (mu0/tau)^2
   if (!(tau > 0) || !std::isfinite(tau)) fail("tau must be positive and finite");

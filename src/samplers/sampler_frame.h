@@ -165,6 +165,8 @@ struct split_probs {
 // positive with 1/tau^2 finite, mu0 finite with mu0/tau^2 and (mu0/tau)^2
 // finite. Checked by every tree_ensemble before any iteration.
 void check_tree_prior(double alpha, double beta, double mu0, double tau);
+// Its split part alone (drawTree's prior has no leaves): alpha and beta.
+void check_split_prior(double alpha, double beta);
 
 split_probs uniform_split_probs(int p);
 

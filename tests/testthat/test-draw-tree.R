@@ -106,6 +106,17 @@ test_that("nest_v without categorical predictors draws as without nest_v, like t
   }
 })
 
+test_that("alpha and beta have the samplers' limits", {
+  x <- matrix(seq(-1, 1, length.out = 10), 1, 10)
+  for (cs in list(list(alpha = -1, beta = 2, msg = "[drawTree]: alpha must be a number in [0, 1]"),
+                  list(alpha = 1.5, beta = 2, msg = "[drawTree]: alpha must be a number in [0, 1]"),
+                  list(alpha = NaN, beta = 2, msg = "[drawTree]: alpha must be a number in [0, 1]"),
+                  list(alpha = 0.5, beta = NaN, msg = "[drawTree]: beta must be a number, not negative")))
+    expect_error(draw_tree_prior(tX_cont = x, alpha = cs$alpha, beta = cs$beta), cs$msg, fixed = TRUE)
+  expect_silent(draw_tree_prior(tX_cont = x, alpha = 0, beta = 0))
+  expect_silent(draw_tree_prior(tX_cont = x, alpha = 1, beta = 2))
+})
+
 test_that("NaN and NA stay refused; TRUE/FALSE arguments refuse NA", {
   x <- matrix(c(-Inf, 0, Inf, 0.5), 1, 4)
   expect_error(draw_tree_prior(tX_cont = replace(x, 3, NaN)), "[drawTree]: continuous predictor 1 of observation 3 is NA or NaN!",
