@@ -57,7 +57,7 @@ baselines <- function(d) {
   multi_design <- list(incl_mat = cbind(d$incl, c(1L, 0L, 1L, 1L)), tZ_train = d$tZ, tX_cont_train = d$tXc,
                        tX_cat_train = d$tXk, tZ_test = d$tZ_test, tX_cont_test = d$tXc_test, tX_cat_test = d$tXk_test)
   multi_prior <- list(M = c(3L, 2L), alpha = c(0.95, 0.9), beta = c(2, 1.5), mu0 = c(0, 0.1), tau = c(0.5, 0.3))
-  tree_texts <- c("1 r 0 0.25 1\n2 m -1 \n3 r 1 0 4 c 3 \n6 m 0.5 \n7 m 2 \n", "1 m 0.25 \n")
+  tree_texts <- c("1 r 0 0.25 1\n2 m -1 \n3 r 1 0 4 c0 30 \n6 m 0.5 \n7 m 2 \n", "1 m 0.25 \n")
   list(
     detect_nesting = list(X_cat = t(d$tXk) + 0, K = c(4L, 2L), index_offset = 2L),
     single_predict = list(tree_draws = list(tree_texts, rev(tree_texts)), tX_cont = d$tXc, tX_cat = d$tXk, M = 2L,
@@ -103,7 +103,7 @@ generic_values <- function() {
     "-int max" = -.Machine$integer.max, "1e300" = 1e300, "-1e300" = -1e300, "c(1, 2)" = c(1, 2), "TRUE" = TRUE,
     "list(1)" = list(1), "0x0 matrix" = matrix(numeric(0), 0, 0), "1x1 matrix" = matrix(1, 1, 1),
     "1:5 (no dim)" = 1:5, "2x3 matrix" = matrix(1:6, 2, 3), "3x2 matrix" = matrix(1:6, 3, 2), "1i" = 1i,
-    "function" = function() 1, "environment" = new.env(), "array 2x2x2" = array(1, c(2, 2, 2)),
+    "1e-200" = 1e-200, "function" = function() 1, "environment" = new.env(), "array 2x2x2" = array(1, c(2, 2, 2)),
     "factor" = factor(c("a", "b")), "raw" = as.raw(1:3), "1e10" = 1e10, "-0.5" = -0.5, "2.7" = 2.7
   )
 }

@@ -1,6 +1,7 @@
 #include <Rcpp.h>
 
 #include "entry/multi_predict.h"
+#include "entry/flag_arg.h"
 #include "entry/routines.h"
 
 extern "C" SEXP _Quorvane_multi_predict(SEXP tree_drawsSEXP, SEXP tZSEXP, SEXP tX_contSEXP, SEXP tX_catSEXP,
@@ -16,8 +17,8 @@ extern "C" SEXP _Quorvane_multi_predict(SEXP tree_drawsSEXP, SEXP tZSEXP, SEXP t
   Rcpp::traits::input_parameter<Rcpp::IntegerVector>::type M(MSEXP);
   Rcpp::traits::input_parameter<std::string>::type family(familySEXP);
   Rcpp::traits::input_parameter<std::string>::type link(linkSEXP);
-  Rcpp::traits::input_parameter<bool>::type heteroskedastic(heteroskedasticSEXP);
-  Rcpp::traits::input_parameter<bool>::type verbose(verboseSEXP);
+  bool heteroskedastic = flag_arg(heteroskedasticSEXP, "heteroskedastic");
+  bool verbose = flag_arg(verboseSEXP, "verbose");
   Rcpp::traits::input_parameter<int>::type print_every(print_everySEXP);
   rcpp_result_gen = Rcpp::wrap(
       multi_predict(tree_draws, tZ, tX_cont, tX_cat, M, family, link, heteroskedastic, verbose, print_every));

@@ -1,5 +1,6 @@
 #include <Rcpp.h>
 
+#include "entry/flag_arg.h"
 #include "entry/routines.h"
 #include "entry/single_predict.h"
 
@@ -14,7 +15,7 @@ extern "C" SEXP _Quorvane_single_predict(SEXP tree_drawsSEXP, SEXP tX_contSEXP, 
   Rcpp::traits::input_parameter<int>::type M(MSEXP);
   Rcpp::traits::input_parameter<std::string>::type family(familySEXP);
   Rcpp::traits::input_parameter<std::string>::type link(linkSEXP);
-  Rcpp::traits::input_parameter<bool>::type verbose(verboseSEXP);
+  bool verbose = flag_arg(verboseSEXP, "verbose");
   Rcpp::traits::input_parameter<int>::type print_every(print_everySEXP);
   rcpp_result_gen = Rcpp::wrap(single_predict(tree_draws, tX_cont, tX_cat, M, family, link, verbose, print_every));
   return rcpp_result_gen;

@@ -1,6 +1,7 @@
 #include <Rcpp.h>
 
 #include "entry/prior_summary.h"
+#include "entry/flag_arg.h"
 #include "entry/routines.h"
 
 extern "C" SEXP _Quorvane_drawTree(SEXP tX_contSEXP, SEXP tX_catSEXP, SEXP incl_matSEXP, SEXP cutpoints_listSEXP,
@@ -19,13 +20,13 @@ extern "C" SEXP _Quorvane_drawTree(SEXP tX_contSEXP, SEXP tX_catSEXP, SEXP incl_
   Rcpp::traits::input_parameter<Rcpp::Nullable<Rcpp::List> >::type edge_mat_list(edge_mat_listSEXP);
   Rcpp::traits::input_parameter<Rcpp::Nullable<Rcpp::List> >::type nest_list(nest_listSEXP);
   Rcpp::traits::input_parameter<int>::type cut_type(cut_typeSEXP);
-  Rcpp::traits::input_parameter<bool>::type nest_v(nest_vSEXP);
+  bool nest_v = flag_arg(nest_vSEXP, "nest_v");
   Rcpp::traits::input_parameter<int>::type nest_v_option(nest_v_optionSEXP);
-  Rcpp::traits::input_parameter<bool>::type nest_c(nest_cSEXP);
+  bool nest_c = flag_arg(nest_cSEXP, "nest_c");
   Rcpp::traits::input_parameter<double>::type alpha(alphaSEXP);
   Rcpp::traits::input_parameter<double>::type beta(betaSEXP);
   Rcpp::traits::input_parameter<int>::type nd(ndSEXP);
-  Rcpp::traits::input_parameter<bool>::type verbose(verboseSEXP);
+  bool verbose = flag_arg(verboseSEXP, "verbose");
   Rcpp::traits::input_parameter<int>::type print_every(print_everySEXP);
   rcpp_result_gen = Rcpp::wrap(drawTree(tX_cont, tX_cat, incl_mat, cutpoints_list, cat_levels_list, edge_mat_list,
                                         nest_list, cut_type, nest_v, nest_v_option, nest_c, alpha, beta, nd, verbose,

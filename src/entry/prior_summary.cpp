@@ -15,6 +15,7 @@
 #include "model/records.h"
 #include "model/rng.h"
 #include "model/tree.h"
+#include "samplers/sampler_frame.h"
 #include "structure/nesting.h"
 #include "structure/structure_inputs.h"
 
@@ -132,10 +133,15 @@ Rcpp::List drawTree(Rcpp::NumericMatrix tX_cont, Rcpp::IntegerMatrix tX_cat, Rcp
         << too_deep << " (at most " << max_prob_too_deep << " allowed); use a smaller alpha or a larger beta!";
     fail(msg.str());
   }
-  if (nest_v) {
-    if (p_cat == 0) fail("nest_v requires categorical predictors!");
-    if (incl_mat.ncol() < 1) fail("nest_v requires incl_mat to have at least one column!");
+  // Without categorical predictors there is nothing to nest: nest_v then
+  // draws among the continuous predictors, as the samplers do.
+  // the samplers' limits, once the bounds above have named the runaway priors
+  try {
+    check_split_prior(alpha, beta);
+  } catch (const std::runtime_error& e) {
+    fail(e.what());
   }
+  if (nest_v && p_cat > 0 && incl_mat.ncol() < 1) fail("nest_v requires incl_mat to have at least one column!");
 
   // Predictor structure.
   std::vector<std::set<double> > cutpoints;

@@ -2,6 +2,8 @@
 
 #include <Rmath.h>
 
+#include <cmath>
+#include <sstream>
 #include <stdexcept>
 
 #include "model/console.h"
@@ -18,6 +20,16 @@ data_info prediction_data(Rcpp::NumericMatrix& tX_cont, Rcpp::IntegerMatrix& tX_
   if (di.p_cont > 0 && di.p_cat > 0 && tX_cont.ncol() != tX_cat.ncol())
     throw std::runtime_error("[" + std::string(caller) + "]: tX_cont and tX_cat must have the same number of columns!");
   if (print_every < 1) throw std::runtime_error("[" + std::string(caller) + "]: print_every must be at least 1!");
+  // Continuous values are routed by comparison (x < c goes left): infinite
+  // values have their place, NaN and NA none.
+  for (R_xlen_t k = 0; di.p_cont > 0 && k < tX_cont.size(); ++k) {
+    if (std::isnan(tX_cont[k])) {
+      std::ostringstream msg;
+      msg << "[" << caller << "]: continuous predictor " << k % di.p_cont + 1 << " of observation " << k / di.p_cont + 1
+          << " is NA or NaN!";
+      throw std::runtime_error(msg.str());
+    }
+  }
   di.R = 0;
   if (di.p_cont > 0) di.x_cont = tX_cont.begin();
   if (di.p_cat > 0) di.x_cat = tX_cat.begin();

@@ -7,6 +7,10 @@ void check_sigma_prior(double sigma_init, double nu, double lambda) {
   if (!(sigma_init > 0) || !std::isfinite(sigma_init)) throw std::runtime_error("sigma_init must be positive and finite");
   if (!(nu >= 0) || !std::isfinite(nu) || !(lambda >= 0) || !std::isfinite(lambda))
     throw std::runtime_error("nu and lambda must be finite and not negative");
+  // sigma enters the leaf posteriors as 1/sigma^2; the sigma draw adds nu * lambda
+  if (!std::isfinite(1.0 / (sigma_init * sigma_init)))
+    throw std::runtime_error("sigma_init is too small: 1/sigma_init^2 is not a finite number");
+  if (!std::isfinite(nu * lambda)) throw std::runtime_error("nu * lambda is not a finite number");
 }
 
 double draw_sigma(const std::vector<double>& residual, double nu, double lambda, RNG& gen) {

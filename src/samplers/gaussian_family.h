@@ -7,8 +7,9 @@
 
 // The common error variance of the Gaussian samplers.
 
-// Refuses a starting sigma that is not positive and finite, and a nu or
-// lambda that is negative or not finite.
+// Refuses a starting sigma that is not positive and finite or whose inverse
+// square overflows, a nu or lambda that is negative or not finite, and a
+// product nu * lambda that overflows.
 void check_sigma_prior(double sigma_init, double nu, double lambda);
 
 // One draw of sigma from its conditional given the residual:

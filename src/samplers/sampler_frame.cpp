@@ -76,13 +76,33 @@ void check_chain(const chain_args& c, int M) {
   if (total > INT_MAX) fail("burn + (nd - 1) * thin + 1 iterations exceed the largest supported count");
 }
 
-void check_finite_matrix(const Rcpp::NumericMatrix& m, const char* name, const char* row_name = "predictor") {
+void check_finite_matrix(const Rcpp::NumericMatrix& m, const char* name, const char* row_name) {
   const double* x = m.begin();
   R_xlen_t len = m.size();
   for (R_xlen_t k = 0; k < len; ++k)
     if (!std::isfinite(x[k]))
       fail(std::string(name) + " must be finite: " + row_name + " " + str(k % m.nrow() + 1) + " of observation " +
            str(k / m.nrow() + 1) + " is NaN, NA or infinite");
+}
+
+// Continuous predictors are routed by comparison (x < c goes left), which
+// places an infinite value as well as any finite one; NaN and NA compare
+// false with every cutpoint and have no place.
+void check_no_nan(const Rcpp::NumericMatrix& m, const char* name) {
+  const double* x = m.begin();
+  R_xlen_t len = m.size();
+  for (R_xlen_t k = 0; k < len; ++k)
+    if (std::isnan(x[k]))
+      fail(std::string(name) + " must not hold NaN or NA: predictor " + str(k % m.nrow() + 1) + " of observation " +
+           str(k / m.nrow() + 1) + " is NaN or NA");
+}
+
+// Sparse splitting draws u from Beta(a_u, b_u): both parameters must be
+// positive and finite. They are read only with sparse on.
+void check_sparse_prior(const structure_args& s) {
+  if (!s.sparse) return;
+  if (!(s.a_u > 0) || !std::isfinite(s.a_u) || !(s.b_u > 0) || !std::isfinite(s.b_u))
+    fail("a_u and b_u must be positive and finite when sparse is TRUE");
 }
 
 void check_levels(const Rcpp::IntegerMatrix& m, const std::vector<std::set<int> >& levels, const char* name) {
@@ -173,8 +193,9 @@ sampler_frame::sampler_frame(const design_args& d, const structure_args& s, cons
     fail("incl_mat must have at least " + str(p) + " rows (one per predictor) and one column");
   if (p_cat > 0 && structure.cat_levels_list.isNull())
     fail("cat_levels_list must give the levels of every categorical predictor");
-  if (p_cont > 0) check_finite_matrix(design.tX_cont_train, "tX_cont_train");
-  if (n_test > 0 && p_cont > 0) check_finite_matrix(design.tX_cont_test, "tX_cont_test");
+  if (p_cont > 0) check_no_nan(design.tX_cont_train, "tX_cont_train");
+  if (n_test > 0 && p_cont > 0) check_no_nan(design.tX_cont_test, "tX_cont_test");
+  check_sparse_prior(structure);
 
   // structure lists
   if (p_cont > 0) parse_cutpoints(cutpoints, p_cont, structure.cutpoints_list);
@@ -244,6 +265,24 @@ void sampler_frame::fill_tree_prior(tree_prior_info& tpi, int column, double alp
 // ---------------------------------------------------------------------------
 // Ensembles
 
+void check_split_prior(double alpha, double beta) {
+  // a node at depth d splits with probability alpha / (1 + d)^beta
+  if (!(alpha >= 0 && alpha <= 1)) fail("alpha must be a number in [0, 1]");
+  if (!(beta >= 0)) fail("beta must be a number, not negative");
+}
+
+void check_tree_prior(double alpha, double beta, double mu0, double tau) {
+  check_split_prior(alpha, beta);
+  // the leaf prior N(mu0, tau^2) of every kernel family enters the leaf
+  // posteriors as 1/tau^2, mu0/tau^2 and (mu0/tau)^2
+  if (!(tau > 0) || !std::isfinite(tau)) fail("tau must be positive and finite");
+  if (!std::isfinite(mu0)) fail("mu0 must be finite");
+  const double precision = 1.0 / (tau * tau);
+  if (!std::isfinite(precision)) fail("tau is too small: 1/tau^2 is not a finite number");
+  if (!std::isfinite(mu0 * precision) || !std::isfinite((mu0 / tau) * (mu0 / tau)))
+    fail("mu0 is too large for tau: mu0/tau^2 or (mu0/tau)^2 is not a finite number");
+}
+
 split_probs uniform_split_probs(int p) {
   split_probs s;
   s.theta.assign(p, 1.0 / p);
@@ -276,9 +315,7 @@ tree_ensemble::tree_ensemble(sampler_frame& f, int M_, int column, double alpha,
 tree_ensemble::tree_ensemble(sampler_frame& f, int M_, int column, const split_probs& start, double alpha,
                              double beta, double mu0, double tau)
 try : M(M_), theta(start.theta), u(start.u), var_count(f.p, 0), trees(M_), ss_train(M_), ss_test(M_) {
-  // the leaf prior N(mu0, tau^2) of every kernel family
-  if (!(tau > 0) || !std::isfinite(tau)) fail("tau must be positive and finite");
-  if (!std::isfinite(mu0)) fail("mu0 must be finite");
+  check_tree_prior(alpha, beta, mu0, tau);
   f.fill_tree_prior(tpi, column, alpha, beta, mu0, tau, &theta, &var_count);
   tpi.scratch = &scratch;
 } catch (const std::bad_alloc&) {

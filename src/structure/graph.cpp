@@ -452,6 +452,20 @@ void fiedler_split(std::set<int>& l_vals, std::set<int>& r_vals, std::vector<edg
   }
 }
 
+namespace {
+// Walks and spectral cuts move along positive finite weights: a zero,
+// negative, NaN or infinite weight can leave a walk stuck or the Laplacian
+// without eigenvectors. When a cut fails, the first such edge is named.
+void explain_weights(const std::vector<edge>& induced) {
+  for (const edge& e : induced) {
+    if (e.weight > 0 && std::isfinite(e.weight)) continue;
+    console_line() << "[graph_partition]: the edge between levels " << e.source << " and " << e.sink << " has weight "
+                   << e.weight << "; cuts of a level graph need positive finite edge weights (see edge_mat_list)";
+    return;
+  }
+}
+}  // namespace
+
 void graph_partition(std::set<int>& l_vals, std::set<int>& r_vals, std::vector<edge>& edges,
                      std::set<int>& avail_levels, int& cut_type, RNG& gen) {
   std::vector<edge> induced = get_induced_edges(edges, avail_levels);
@@ -483,7 +497,12 @@ void graph_partition(std::set<int>& l_vals, std::set<int>& r_vals, std::vector<e
     fiedler_split(l_vals, r_vals, induced, avail_levels);
   } else {
     std::vector<edge> tree_edges;
-    wilson(tree_edges, induced, avail_levels, gen);
+    try {
+      wilson(tree_edges, induced, avail_levels, gen);
+    } catch (const std::runtime_error&) {
+      explain_weights(induced);
+      throw;
+    }
     if (cut_type == 2) {
       double u = gen.uniform(0.0, 1.0);
       int k = static_cast<int>(std::floor(static_cast<double>(tree_edges.size()) * u));
@@ -500,6 +519,7 @@ void graph_partition(std::set<int>& l_vals, std::set<int>& r_vals, std::vector<e
   }
   if (l_vals.empty() || r_vals.empty()) {
     console_line() << "[graph_partition]: one of l_vals or r_vals contains no elements. something is wrong";
+    explain_weights(induced);
     throw std::runtime_error("could not generate nontrivial graph partition!");
   }
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <string>
 
 #include "model/console.h"
 #include "structure/graph.h"
@@ -94,13 +95,23 @@ void parse_nesting(std::vector<hi_lo_map>& hi_lo_map_vec, std::vector<edge_map>&
                    Rcpp::Nullable<Rcpp::List>& nest_list) {
   hi_lo_map_vec.clear();
   if (nest_list.isNull()) return;
-  Rcpp::List nl(nest_list.get());
+  SEXP nest_sexp = nest_list.get();
+  // A nesting is a list (hi_lo_pair, mapping); the list of them must be a list
+  // too, or an atomic vector would be split into one-element lists.
+  const char* shape = "nest_list must be a list of nestings, each a list of a hi_lo_pair (two predictor numbers) and a mapping";
+  if (TYPEOF(nest_sexp) != VECSXP) throw std::runtime_error(std::string("[parse_nesting]: ") + shape + "!");
+  Rcpp::List nl(nest_sexp);
   const int p_cat = static_cast<int>(cat_levels.size());
   const int n_nest = static_cast<int>(nl.size());
   hi_lo_map_vec.resize(n_nest);
   std::vector<edge> nest_edges;
   for (int e = 0; e < n_nest; ++e) {
-    Rcpp::List element(nl.at(e));
+    SEXP element_sexp = nl.at(e);
+    if (TYPEOF(element_sexp) != VECSXP || Rf_xlength(element_sexp) < 2 || Rf_xlength(VECTOR_ELT(element_sexp, 0)) < 2) {
+      console_line() << "Element " << e + 1 << " of nest_list is not a list of a hi_lo_pair and a mapping";
+      throw std::runtime_error(std::string("[parse_nesting]: ") + shape + "!");
+    }
+    Rcpp::List element(element_sexp);
     Rcpp::IntegerVector hi_lo_pair(element.at(0));
     Rcpp::IntegerVector mapping(element.at(1));
     // Both predictors must be categorical: their level sets are read below.

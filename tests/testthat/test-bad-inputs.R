@@ -95,7 +95,8 @@ sampler_cases <- function(d) {
     list("wrong type", list(tX_cat_train = matrix("a", 2, 12)), "Not compatible with requested type"),
     list("too few columns", list(tX_cont_train = d$tXc[, -1]), "tX_cont_train has 11 columns but there are 12 training outcomes"),
     list("test rows differ", list(tX_cont_test = d$tXc_test[1, , drop = FALSE]), "tX_cont_test must be 2 x 5"),
-    list("NaN predictor", list(tX_cont_train = replace(d$tXc, 3, NaN)), "tX_cont_train must be finite: predictor 1 of observation 2"),
+    list("NaN predictor", list(tX_cont_train = replace(d$tXc, 3, NaN)), "tX_cont_train must not hold NaN or NA: predictor 1 of observation 2"),
+    list("NA test predictor", list(tX_cont_test = replace(d$tXc_test, 4, NA)), "tX_cont_test must not hold NaN or NA: predictor 2 of observation 2"),
     list("level code outside its set", list(tX_cat_train = replace(d$tXk, 2, 99L)), "has level code 99, which is not among the levels"),
     list("NA level code", list(tX_cat_test = replace(d$tXk_test, 1, NA_integer_)), "has level code NA"),
     list("incl_mat too short", list(incl_mat = matrix(1L, 2, 1)), "incl_mat must have at least 4 rows"),
@@ -107,12 +108,35 @@ sampler_cases <- function(d) {
     list("edge matrix with 4 columns", list(edge_mat_list = list(matrix(0, 2, 4), NULL)), "edge_mat must have 2 or 3 columns"),
     list("nesting pair names a continuous predictor", list(nest_list = list(list(c(0L, 3L), c(0L, 0L, 1L, 1L)))),
          "hi_lo_pair must name two categorical predictors!"),
-    list("nesting element too short", list(nest_list = list(list(c(2L, 3L)))), "out of bounds"),
+    list("nesting element too short", list(nest_list = list(list(c(2L, 3L)))), "nest_list must be a list of nestings"),
+    list("nesting as an atomic vector", list(nest_list = c(2L, 3L)), "nest_list must be a list of nestings, each a list of"),
+    list("nesting element atomic", list(nest_list = list(c(2L, 3L), c(0L, 0L, 1L, 1L))), "nest_list must be a list of nestings"),
+    list("hi_lo_pair of one predictor", list(nest_list = list(list(2L, c(0L, 0L, 1L, 1L)))), "nest_list must be a list of nestings"),
     list("mapping too short", list(nest_list = list(list(c(2L, 3L), c(0L, 0L, 1L)))),
          "Every hi-res value must be mapped to a lo-res value!"),
     list("mapping beyond the lo-res levels", list(nest_list = list(list(c(2L, 3L), c(0L, 0L, 1L, 2L)))),
          "Passed an invalid lo-res value in this mapping!"),
     list("mu0 not a number", list(mu0 = NaN), "mu0 must be finite"),
+    list("alpha above 1", list(alpha = 1.5), "alpha must be a number in \\[0, 1\\]"),
+    list("alpha negative", list(alpha = -0.1), "alpha must be a number in \\[0, 1\\]"),
+    list("alpha NaN", list(alpha = NaN), "alpha must be a number in \\[0, 1\\]"),
+    list("beta negative", list(beta = -1), "beta must be a number, not negative"),
+    list("beta NA", list(beta = NA_real_), "beta must be a number, not negative"),
+    list("tau whose inverse square overflows", list(tau = 1e-200), "tau is too small: 1/tau\\^2 is not a finite number"),
+    list("mu0 / tau^2 overflows", list(mu0 = 1e308), "mu0 is too large for tau"),
+    list("(mu0 / tau)^2 overflows", list(mu0 = -1e200), "mu0 is too large for tau"),
+    list("a_u negative with sparse", list(a_u = -1), "a_u and b_u must be positive and finite when sparse is TRUE"),
+    list("b_u zero with sparse", list(b_u = 0), "a_u and b_u must be positive and finite when sparse is TRUE"),
+    list("a_u NaN with sparse", list(a_u = NaN), "a_u and b_u must be positive and finite when sparse is TRUE"),
+    list("b_u infinite with sparse", list(b_u = Inf), "a_u and b_u must be positive and finite when sparse is TRUE"),
+    list("sparse NA", list(sparse = NA), "sparse must be TRUE or FALSE, not NA"),
+    list("nest_v NA", list(nest_v = NA), "nest_v must be TRUE or FALSE, not NA"),
+    list("nest_c NaN", list(nest_c = NaN), "nest_c must be TRUE or FALSE, not NA"),
+    list("save_samples NA", list(save_samples = NA), "save_samples must be TRUE or FALSE, not NA"),
+    list("save_trees NA", list(save_trees = NA), "save_trees must be TRUE or FALSE, not NA"),
+    list("verbose NA", list(verbose = NA), "verbose must be TRUE or FALSE, not NA"),
+    list("flag of length two", list(verbose = c(TRUE, FALSE)), "verbose must be TRUE or FALSE"),
+    list("flag as text", list(sparse = "yes"), "sparse must be TRUE or FALSE"),
     list("nest_v_option outside 0..3", list(nest_v_option = 5L), "nest_v_option must be in \\{0, 1, 2, 3\\}"),
     list("M beyond memory", list(M = .Machine$integer.max), "not enough memory for M = 2147483647 trees")
   )
@@ -133,6 +157,11 @@ bad_input_cases <- function(d) {
     list("single_predict", "matrix without dim", list(tX_cont = as.vector(d$tXc)), "Not a matrix"),
     list("single_predict", "columns differ", list(tX_cat = d$tXk[, 1:3]), "tX_cont and tX_cat must have the same number of columns!"),
     list("single_predict", "print_every = 0", list(print_every = 0L), "print_every must be at least 1!"),
+    list("single_predict", "NaN predictor", list(tX_cont = replace(d$tXc, 4, NaN)),
+         "[single_predict]: continuous predictor 2 of observation 2 is NA or NaN!", fixed = TRUE),
+    list("single_predict", "NA predictor", list(tX_cont = replace(d$tXc, 1, NA)),
+         "[single_predict]: continuous predictor 1 of observation 1 is NA or NaN!", fixed = TRUE),
+    list("single_predict", "verbose NA", list(verbose = NA), "verbose must be TRUE or FALSE, not NA"),
     list("single_predict", "unsupported pair", list(family = "Gaussian"), "Unsupported family and link combination!"),
     list("single_predict", "wrong number of trees", list(M = 3L), "Unexpected number of tree strings!"),
     list("single_predict", "text that is not a tree", list(tree_draws = texts("garbage")), "malformed tree text: expected a node id"),
@@ -149,6 +178,9 @@ bad_input_cases <- function(d) {
          "names a continuous predictor that tX_cont does not have!"),
     list("single_predict", "negative categorical predictor", list(tree_draws = texts("1 r 1 -1 4 c0 30 \n2 m 1 \n3 m 2 \n")),
          "names a categorical predictor that tX_cat does not have!"),
+    list("single_fit", "sigma_init whose inverse square overflows", list(sigma_init = 1e-200),
+         "sigma_init is too small: 1/sigma_init^2 is not a finite number", fixed = TRUE),
+    list("single_fit", "nu * lambda overflows", list(nu = 1e308, lambda = 10), "nu * lambda is not a finite number", fixed = TRUE),
     list("drawTree", "nd = 0", list(nd = 0L), "nd must be at least 1!"),
     list("drawTree", "no predictors", list(tX_cont = matrix(numeric(0), 0, 0), tX_cat = matrix(integer(0), 0, 0)),
          "no predictors supplied"),
@@ -157,7 +189,8 @@ bad_input_cases <- function(d) {
     list("drawTree", "NA predictor", list(tX_cont = replace(d$tXc, 1, NA)), "continuous predictor 1 of observation 1 is NA or NaN!"),
     list("drawTree", "level code outside its set", list(tX_cat = replace(d$tXk, 1, -1L)), "level code -1 of observation 1"),
     list("drawTree", "prior trees without end", list(alpha = 1, beta = 0), "leaves on average"),
-    list("drawTree", "nest_v without categorical predictors", list(tX_cat = matrix(integer(0), 0, 0)), "nest_v requires categorical predictors!"),
+    list("drawTree", "nest_v NA", list(nest_v = NA), "nest_v must be TRUE or FALSE, not NA"),
+    list("drawTree", "nest_list atomic", list(nest_list = c(2L, 3L)), "nest_list must be a list of nestings"),
     list("drawTree", "level list too short", list(cat_levels_list = d$levels[1]), "cat_levels_list must have size equal to p_cat!"),
     list("drawTree", "nesting pair beyond p", list(nest_list = list(list(c(2L, 9L), c(0L, 0L, 1L, 1L)))),
          "hi_lo_pair must name two categorical predictors!"),
@@ -190,6 +223,9 @@ bad_input_cases <- function(d) {
     list("log-variance tau infinite", list(tau = c(0.5, Inf)), "tau must be positive and finite"),
     list("mean tau NaN", list(tau = c(NaN, 0.5)), "tau must be positive and finite"),
     list("log-variance mu0 infinite", list(mu0 = c(0, -Inf)), "mu0 must be finite"),
+    list("mean alpha above 1", list(alpha = c(1.5, 0.95)), "alpha must be a number in \\[0, 1\\]"),
+    list("mean beta negative", list(beta = c(-2, 2)), "beta must be a number, not negative"),
+    list("mean tau whose inverse square overflows", list(tau = c(1e-200, 0.5)), "tau is too small"),
     list("NaN outcome", list(Y_train = replace(d$y, 4, NaN)), "Y_train must be finite: element 4"),
     list("infinite outcome", list(Y_train = replace(d$y, 1, Inf)), "Y_train must be finite: element 1")
   ), function(cs) c(list("single_fit_heteroskedastic"), cs))
@@ -224,6 +260,12 @@ multi_cases <- function(d) {
     list("incl_mat with fewer than R columns", c(two[1:2], list(M = c(2L, 2L), alpha = c(0.95, 0.95), beta = c(2, 2),
                                                                mu0 = c(0, 0), tau = c(0.5, 0.5))),
          "incl_mat must have at least 4 rows \\(one per predictor\\) and 2 columns"),
+    list("alpha of the second ensemble", c(two, list(M = c(2L, 2L), alpha = c(0.95, 1.5), beta = c(2, 2), mu0 = c(0, 0),
+                                                     tau = c(0.5, 0.5))), "alpha must be a number in \\[0, 1\\]"),
+    list("beta of the second ensemble", c(two, list(M = c(2L, 2L), alpha = c(0.95, 0.95), beta = c(2, NaN), mu0 = c(0, 0),
+                                                    tau = c(0.5, 0.5))), "beta must be a number, not negative"),
+    list("mu0 of the second ensemble", c(two, list(M = c(2L, 2L), alpha = c(0.95, 0.95), beta = c(2, 2), mu0 = c(0, 1e308),
+                                                   tau = c(0.5, 0.5))), "mu0 is too large for tau"),
     list("tau of the second ensemble", c(two, list(M = c(2L, 2L), alpha = c(0.95, 0.95), beta = c(2, 2), mu0 = c(0, 0),
                                                    tau = c(0.5, 0))), "tau must be positive and finite"),
     list("an ensemble without predictors", list(incl_mat = matrix(0L, 4, 1)), "At least one covariate needed for each ensemble!"),
@@ -238,6 +280,9 @@ multi_cases <- function(d) {
     list("multi_fit", "infinite outcome", list(Y_train = replace(d$y, 5, Inf)), "Y_train must be finite: element 5"),
     list("multi_fit", "sigma_init 0", list(sigma_init = 0), "sigma_init must be positive and finite"),
     list("multi_fit", "nu negative", list(nu = -1), "nu and lambda must be finite and not negative"),
+    list("multi_fit", "sigma_init whose inverse square overflows", list(sigma_init = 1e-200),
+         "sigma_init is too small: 1/sigma_init^2 is not a finite number", fixed = TRUE),
+    list("multi_fit", "nu * lambda overflows", list(lambda = 1e308), "nu * lambda is not a finite number", fixed = TRUE),
     list("multi_probit_fit", "outcome 2", list(Y_train = replace(d$y01, 4, 2L)), "For probit regression, all outcomes must be 1 or 0"),
     list("multi_probit_fit", "NA outcome", list(Y_train = replace(d$y01, 4, NA)), "For probit regression, all outcomes must be 1 or 0"),
     list("multi_probit_fit", "NA beyond the observations", list(Y_train = c(d$y01, NA)), "Y_train holds NA beyond the outcomes")
@@ -256,7 +301,8 @@ test_that("hostile arguments end in a clear error", {
   for (cs in bad_input_cases(d)) {
     if (asan && grepl("beyond memory", cs[[2]])) next
     set.seed(3)
-    out <- capture.output(expect_error(call_with(base, cs[[1]], cs[[3]]), cs[[4]], info = paste(cs[[1]], cs[[2]], sep = ": ")))
+    out <- capture.output(expect_error(call_with(base, cs[[1]], cs[[3]]), cs[[4]], fixed = isTRUE(cs$fixed),
+                                       info = paste(cs[[1]], cs[[2]], sep = ": ")))
   }
 })
 
@@ -267,5 +313,73 @@ test_that("the baselines themselves run", {
     set.seed(3)
     out <- capture.output(v <- call_with(base, routine, list()))
     expect_false(is.null(v), info = routine)
+  }
+})
+
+# Continuous predictors are routed by comparison, so infinite values have a
+# place in every routine: a fit on data holding them predicts, from its own
+# stored trees, exactly its test fits.
+test_that("infinite predictors are fitted and predicted as drawTree routes them", {
+  d <- bad_inputs_data()
+  base <- bad_inputs_baselines(d)
+  inf_train <- replace(d$tXc, c(1, 6, 11), c(Inf, -Inf, Inf))
+  inf_test <- replace(d$tXc_test, c(2, 3), c(-Inf, Inf))
+  change <- list(tX_cont_train = inf_train, tX_cont_test = inf_test, nd = 4L, burn = 5L, M = 3L)
+  set.seed(5)
+  fit <- call_with(base, "single_fit", change)
+  expect_true(all(is.finite(fit$fit_train)) && all(is.finite(fit$fit_test)))
+  pred <- call_with(base, "single_predict", list(tree_draws = fit$trees, tX_cont = inf_test, tX_cat = d$tXk_test, M = 3L))
+  expect_equal(pred, fit$fit_test, tolerance = 1e-12)
+  set.seed(5)
+  mfit <- call_with(base, "multi_fit", change)
+  mpred <- qv_multi_predict(mfit$trees, d$tZ_test, inf_test, d$tXk_test, 3L)
+  expect_equal(mpred$fit, mfit$fit_test, tolerance = 1e-12)
+  expect_error(qv_multi_predict(mfit$trees, d$tZ_test, replace(inf_test, 5, NaN), d$tXk_test, 3L),
+               "[multi_predict]: continuous predictor 1 of observation 3 is NA or NaN!", fixed = TRUE)
+  expect_error(qv_multi_predict(mfit$trees, d$tZ_test, inf_test, d$tXk_test, 3L, heteroskedastic = NA),
+               "heteroskedastic must be TRUE or FALSE, not NA", fixed = TRUE)
+})
+
+# nest_v without categorical predictors: nothing to nest, so the split
+# variable is drawn among the continuous predictors, the same draws as with
+# nest_v off (drawTree agrees: see its tests).
+test_that("nest_v without categorical predictors fits as without nest_v", {
+  d <- bad_inputs_data()
+  base <- bad_inputs_baselines(d)
+  no_int <- matrix(integer(0), 0, 0)
+  cont_only <- list(tX_cat_train = no_int, tX_cat_test = no_int, incl_mat = matrix(1L, 2, 1), cat_levels_list = NULL,
+                    sparse = FALSE, nest_c = FALSE, nd = 3L, burn = 5L)
+  for (routine in c("single_fit", "single_probit_fit", "multi_fit")) {
+    for (nest_list in list(NULL, list())) {
+      set.seed(9)
+      with_nest <- call_with(base, routine, c(cont_only, list(nest_v = TRUE, nest_list = nest_list)))
+      set.seed(9)
+      without <- call_with(base, routine, c(cont_only, list(nest_v = FALSE, nest_list = NULL)))
+      expect_identical(with_nest, without, info = routine)
+    }
+  }
+})
+
+# a_u and b_u are read only by sparse splitting: with sparse off any value
+# passes and leaves the fit unchanged.
+test_that("a_u and b_u are checked only when sparse is on", {
+  d <- bad_inputs_data()
+  base <- bad_inputs_baselines(d)
+  set.seed(2)
+  odd <- call_with(base, "single_fit", list(sparse = FALSE, a_u = -1, b_u = NaN))
+  set.seed(2)
+  plain <- call_with(base, "single_fit", list(sparse = FALSE))
+  expect_identical(odd, plain)
+})
+
+# Limits of the priors are the last values that still give finite fits.
+test_that("prior values at the edge of the checks still fit", {
+  d <- bad_inputs_data()
+  base <- bad_inputs_baselines(d)
+  for (change in list(list(alpha = 0), list(alpha = 1, beta = 2), list(beta = 0, alpha = 0.5), list(tau = 1e-150),
+                      list(mu0 = 1e150, tau = 1), list(sigma_init = 1e-150), list(nu = 0, lambda = 1e308))) {
+    set.seed(4)
+    fit <- call_with(base, "single_fit", change)
+    expect_false(any(is.nan(fit$fit_train)), info = paste(names(change), collapse = ","))
   }
 })

@@ -94,6 +94,38 @@ test_that("infinite continuous values are routed like any other", {
   expect_true(any(res$num_leafs > 1))
 })
 
+test_that("nest_v without categorical predictors draws as without nest_v, like the samplers", {
+  x <- matrix(seq(-1, 1, length.out = 3 * 15), 3, 15)
+  for (nest_list in list(NULL, list())) {
+    set.seed(8)
+    with_nest <- draw_tree_prior(tX_cont = x, nest_v = TRUE, nest_list = nest_list, alpha = 0.95, beta = 0.5, nd = 15L)
+    set.seed(8)
+    without <- draw_tree_prior(tX_cont = x, nest_v = FALSE, alpha = 0.95, beta = 0.5, nd = 15L)
+    expect_identical(with_nest, without)
+    expect_true(any(with_nest$num_leafs > 1))
+  }
+})
+
+test_that("alpha and beta have the samplers' limits", {
+  x <- matrix(seq(-1, 1, length.out = 10), 1, 10)
+  for (cs in list(list(alpha = -1, beta = 2, msg = "[drawTree]: alpha must be a number in [0, 1]"),
+                  list(alpha = 1.5, beta = 2, msg = "[drawTree]: alpha must be a number in [0, 1]"),
+                  list(alpha = NaN, beta = 2, msg = "[drawTree]: alpha must be a number in [0, 1]"),
+                  list(alpha = 0.5, beta = NaN, msg = "[drawTree]: beta must be a number, not negative")))
+    expect_error(draw_tree_prior(tX_cont = x, alpha = cs$alpha, beta = cs$beta), cs$msg, fixed = TRUE)
+  expect_silent(draw_tree_prior(tX_cont = x, alpha = 0, beta = 0))
+  expect_silent(draw_tree_prior(tX_cont = x, alpha = 1, beta = 2))
+})
+
+test_that("NaN and NA stay refused; TRUE/FALSE arguments refuse NA", {
+  x <- matrix(c(-Inf, 0, Inf, 0.5), 1, 4)
+  expect_error(draw_tree_prior(tX_cont = replace(x, 3, NaN)), "[drawTree]: continuous predictor 1 of observation 3 is NA or NaN!",
+               fixed = TRUE)
+  for (flag in c("nest_v", "nest_c", "verbose"))
+    expect_error(do.call(draw_tree_prior, setNames(list(x, NA), c("tX_cont", flag))),
+                 paste(flag, "must be TRUE or FALSE, not NA"), fixed = TRUE)
+})
+
 test_that("a 1 x 1 tX_cont counts as no continuous predictor", {
   res <- draw_tree_prior(tX_cont = matrix(0.5, 1, 1), tX_cat = matrix(c(0L, 1L, 2L, 1L), 1, 4),
                          cat_levels_list = list(0:2), alpha = 0.95, beta = 0.5, nd = 20L)
@@ -226,8 +258,6 @@ test_that("limits are checked before any tree is drawn", {
     list(args = list(tX_cont = x, alpha = 0.5, beta = 0),
          msg = paste("[drawTree]: alpha = 0.5 and beta = 0 give prior trees that grow beyond depth 30 with probability",
                      "0.055025 (at most 1e-06 allowed); use a smaller alpha or a larger beta!")),
-    list(args = list(tX_cont = x, nest_v = TRUE, nest_list = list()),
-         msg = "[drawTree]: nest_v requires categorical predictors!"),
     list(args = list(tX_cat = matrix(0:1, 1, 4), cat_levels_list = list(0:1), nest_v = TRUE, nest_list = list(),
                      incl_mat = matrix(1L, 1, 0)),
          msg = "[drawTree]: nest_v requires incl_mat to have at least one column!"),
@@ -270,4 +300,29 @@ test_that("with nest_c, observations that break a declared nesting are refused b
                      "(nest_c needs data that follow every nesting)"), fixed = TRUE)
   expect_silent(draw_tree_prior(tX_cat = x, cat_levels_list = list(0:3, 0:1), nest_list = nest,
                                 incl_mat = matrix(1L, 2, 1), nest_c = FALSE, nd = 3L))
+})
+
+test_that("a level graph cut that fails on a non-positive or non-finite weight names the edge", {
+  x <- matrix(rep(0:3, 5), 1, 20)
+  path <- function(w) list(cbind(c(0, 1, 2), c(1, 2, 3), w))
+  cases <- list(
+    list(w = c(1, 0, 1), cut = 2L, msg = "may need to increase number of steps allowed for inner loop!",
+         line = "[graph_partition]: the edge between levels 1 and 2 has weight 0; cuts of a level graph need positive finite edge weights (see edge_mat_list)"),
+    list(w = c(1, NaN, 1), cut = 3L, msg = "may need to increase number of steps allowed for inner loop!",
+         line = "[graph_partition]: the edge between levels 1 and 2 has weight nan; cuts of a level graph need positive finite edge weights (see edge_mat_list)"),
+    list(w = c(1, Inf, 1), cut = 1L, msg = "could not generate nontrivial graph partition!",
+         line = "[graph_partition]: the edge between levels 1 and 2 has weight inf; cuts of a level graph need positive finite edge weights (see edge_mat_list)")
+  )
+  for (cs in cases) {
+    set.seed(1)
+    out <- capture.output(expect_error(draw_tree_prior(tX_cat = x, cat_levels_list = list(0:3), edge_mat_list = path(cs$w),
+                                                       cut_type = cs$cut, alpha = 0.95, beta = 0.5, nd = 30L),
+                                       cs$msg, fixed = TRUE))
+    expect_identical(out[length(out)], cs$line)
+  }
+  # zero weights do not hinder the spectral cut
+  set.seed(1)
+  res <- draw_tree_prior(tX_cat = x, cat_levels_list = list(0:3), edge_mat_list = path(c(1, 0, 1)), cut_type = 1L,
+                         alpha = 0.95, beta = 0.5, nd = 30L)
+  expect_true(any(res$num_leafs > 1))
 })

@@ -37,9 +37,9 @@ cases <- list(
        msg = "tX_cat_train: categorical predictor 2 of observation 30 has level code NA, which is not among the levels given for it"),
   list(args = list(X_cat = Xc, cat_levels = levels2, X_cat_test = bad(Xc_test, 7, -1L), X_test = X_test),
        msg = "tX_cat_test: categorical predictor 1 of observation 7 has level code -1, which is not among the levels given for it"),
-  list(args = list(X = bad(X, 2 * n + 5, NaN)), msg = "tX_cont_train must be finite: predictor 3 of observation 5 is NaN, NA or infinite"),
-  list(args = list(X = bad(X, 1, NA)), msg = "tX_cont_train must be finite: predictor 1 of observation 1 is NaN, NA or infinite"),
-  list(args = list(X_test = bad(X_test, 8, Inf)), msg = "tX_cont_test must be finite: predictor 2 of observation 1 is NaN, NA or infinite"),
+  list(args = list(X = bad(X, 2 * n + 5, NaN)), msg = "tX_cont_train must not hold NaN or NA: predictor 3 of observation 5 is NaN or NA"),
+  list(args = list(X = bad(X, 1, NA)), msg = "tX_cont_train must not hold NaN or NA: predictor 1 of observation 1 is NaN or NA"),
+  list(args = list(X_test = bad(X_test, 8, NaN)), msg = "tX_cont_test must not hold NaN or NA: predictor 2 of observation 1 is NaN or NA"),
   list(args = list(tau = 0), msg = "tau must be positive and finite")
 )
 
