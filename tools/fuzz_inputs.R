@@ -610,7 +610,7 @@ run_parent <- function(lib, out_dir) {
   # Errors that are not clear messages of the library: unknown exceptions and
   # the bare errors of the standard library or of Rcpp's index checks.
   unclear <- kind == "error" & grepl("c\\+\\+ exception|unknown reason|^vector|^map::at|out of range|_M_|basic_string|subscript out of bounds|index out of bounds|std::bad_alloc|bad_array|logic_error",
-                                     msg)
+                                     msg, ignore.case = TRUE)
   report <- file.path(out_dir, "report.txt")
   con <- file(report, open = "w")
   say <- function(...) writeLines(paste0(...), con)
