@@ -2,12 +2,6 @@
 
 #include "model/splitting.h"
 
-void approximate_every_leaf(std::vector<laplace_map>& lap_maps, tree_ensemble& ens, data_info& di_train,
-                            GenModel& model) {
-  lap_maps.assign(ens.M, laplace_map());
-  for (int t = 0; t < ens.M; ++t) compute_laplace_approx_single(lap_maps[t], ens.ss_train[t], di_train, ens.tpi, model);
-}
-
 int log_variance_pass(tree_ensemble& ens, std::vector<laplace_map>& lap_maps, sampler_frame& fr, double* eta,
                       GenModel& model) {
   int accepted = 0;

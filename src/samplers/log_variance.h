@@ -6,6 +6,7 @@
 
 #include "kernels/gen_model.h"
 #include "kernels/laplace.h"
+#include "samplers/gen_family.h"
 #include "samplers/sampler_frame.h"
 
 // The log-variance ensemble of the heteroskedastic samplers: trees fitted
@@ -14,11 +15,6 @@
 
 // Per-observation standard deviation sqrt(inv_link(eta)) of the family.
 inline double sd_from_log_variance(double eta, GenModel& model) { return std::sqrt(model.inv_link(eta)); }
-
-// The Laplace approximation of every leaf of every tree, computed once at
-// set-up from the current rp and eta of di_train.
-void approximate_every_leaf(std::vector<laplace_map>& lap_maps, tree_ensemble& ens, data_info& di_train,
-                            GenModel& model);
 
 // One pass over the log-variance trees in order: each tree's fit is taken out
 // of eta, the tree is moved by update_tree_gen_single against rp (left
