@@ -9,9 +9,18 @@
 #include "samplers/gen_family.h"
 #include "samplers/sampler_frame.h"
 
-// The log-variance ensemble of the heteroskedastic samplers: trees fitted
-// through the Sigma family on the mean model's residual, their sum eta being
-// each observation's log error variance.
+// The two passes of the heteroskedastic samplers. The log-variance ensemble's
+// trees are fitted through the Sigma family on the mean model's residual,
+// their sum eta being each observation's log error variance; the mean
+// ensembles' trees weight each observation by 1/exp(eta).
+
+// One pass over a mean ensemble's trees in order, each against the partial
+// residual of all other trees (read by the backfitting kernel from the full
+// residual in di_train.rp) and the current log-variances: the single form when
+// r is negative, else coefficient ensemble r (weighted by its modifiers). With
+// sparse splitting the splitting probabilities follow after every tree.
+// Returns the number of accepted moves.
+int heteroskedastic_mean_pass(tree_ensemble& ens, sampler_frame& fr, int r = -1);
 
 // Per-observation standard deviation sqrt(inv_link(eta)) of the family.
 inline double sd_from_log_variance(double eta, GenModel& model) { return std::sqrt(model.inv_link(eta)); }

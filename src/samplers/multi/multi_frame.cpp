@@ -66,8 +66,7 @@ std::vector<std::unique_ptr<tree_ensemble> > multi_frame::make_ensembles(sampler
   std::vector<int> columns;
   for (int r = 0; r < f.R; ++r) columns.push_back(r);
   if (variance_flags) {
-    if (variance_flags->size() < f.p)
-      throw std::runtime_error("incl_sigma must hold at least one selection flag per predictor (" + str(f.p) + ")");
+    check_flag_count(*variance_flags, f.p, "incl_sigma");
     start.push_back(flagged_split_probs(variance_flags->begin(), f.p, f.R));
     columns.push_back(f.design.incl_mat.ncol() > f.R ? f.R : 0);
   }
