@@ -71,3 +71,10 @@ qv_multi_fit_heteroskedastic <- function(Y, Z, X = no_cont(), Z_test = no_cont()
         b_u, nest_v, nest_v_option, nest_c, M, alpha, beta, mu0, tau, nd, burn, thin, max_iter, save_samples,
         save_trees, verbose, print_every)
 }
+
+# Console output and error message of a call that is expected to fail.
+failure <- function(expr) {
+  msg <- NULL
+  out <- capture.output(tryCatch(expr, error = function(e) msg <<- conditionMessage(e)))
+  list(out = out, msg = msg)
+}

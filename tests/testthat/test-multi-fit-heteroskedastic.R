@@ -8,11 +8,6 @@ X_test <- matrix(runif(7 * 3), 7)
 Z_test <- cbind(1, rnorm(7))
 Y <- vc_b0(X) + Z[, 2] * vc_b1(X) + rnorm(n, sd = ifelse(X[, 1] < 0.5, 0.5, 2))
 
-failure <- function(expr) {
-  msg <- NULL
-  out <- capture.output(tryCatch(expr, error = function(e) msg <<- conditionMessage(e)))
-  list(out = out, msg = msg)
-}
 
 test_that("result keys come in their order with their shapes, R + 1 ensembles in the chain results", {
   M <- c(3L, 4L, 2L)
