@@ -1,9 +1,11 @@
 # Example varying-coefficient fit: simulated data y = b0(x) + z b1(x) + e with
 # b0(x) = 2 sin(pi x1) and b1(x) = 1 + 2 (x2 > 0.5), p = 5 uniform
 # predictors, z ~ N(0, 1) and noise sd 0.5; multi_fit with an intercept
-# ensemble and a modifier ensemble. Prints each coefficient's held-out error
-# and writes out/example_multi_fit.png: the fitted b1(x) against the truth
-# with 95% bands.
+# ensemble and a modifier ensemble, then the held-out rows predicted from the
+# stored trees with multi_predict and the coefficients put back on the raw
+# scale with rescale_beta. Prints each coefficient's held-out error and writes
+# out/example_multi_fit.png: the fitted b1(x) against the truth with 95%
+# bands.
 #
 #   R_LIBS=$PWD/.lib Rscript --vanilla tools/example_multi.R
 suppressMessages(library(Quorvane))
@@ -21,12 +23,17 @@ Z <- cbind(1, z)
 
 M <- c(50L, 50L); nd <- 1000; burn <- 1000
 t0 <- proc.time()[["elapsed"]]
-fit <- qv_multi_fit(y[train], Z[train, ], X[train, ], Z[test, ], X[test, ], M = M, nd = nd, burn = burn)
+fit <- qv_multi_fit(y[train], Z[train, ], X[train, ], M = M, nd = nd, burn = burn, save_samples = FALSE,
+                    save_trees = TRUE)
 t_fit <- proc.time()[["elapsed"]] - t0
 
-# back to the raw scale: the intercept takes the centre, both the scale
-b0_draws <- fit$y_center + fit$y_scale * fit$beta_test[, , 1]
-b1_draws <- fit$y_scale * fit$beta_test[, , 2]
+# held-out rows through the stored trees (multi_predict), coefficients back on
+# the raw scale (rescale_beta: the intercept takes the centre, both the scale)
+t0 <- proc.time()[["elapsed"]]
+pred <- qv_predict_multi(fit, Z[test, ], X[test, ], M)
+t_pred <- proc.time()[["elapsed"]] - t0
+b0_draws <- pred$beta[, , 1]
+b1_draws <- pred$beta[, , 2]
 truth <- list(b0 = b0[test], b1 = b1[test])
 draws <- list(b0 = b0_draws, b1 = b1_draws)
 cat(sprintf("training rows: %d, test rows: %d, trees: %d + %d, draws kept: %d\n", n_train, n_test, M[1], M[2], nd))
@@ -38,7 +45,10 @@ for (k in names(draws)) {
               mean(lo <= truth[[k]] & truth[[k]] <= hi)))
 }
 cat(sprintf("posterior mean of sigma: %.3f (true 0.5)\n", fit$y_scale * mean(fit$sigma[-seq_len(burn)])))
-cat(sprintf("fit time: %.1f s (%.2f ms per iteration)\n", t_fit, 1000 * t_fit / (nd + burn)))
+cat(sprintf("held-out RMSE of the fitted mean against b0 + z b1: %.3f\n",
+            sqrt(mean((colMeans(pred$fit) - (b0[test] + z[test] * b1[test]))^2))))
+cat(sprintf("fit time: %.1f s (%.2f ms per iteration); prediction time: %.2f s\n", t_fit, 1000 * t_fit / (nd + burn),
+            t_pred))
 
 dir.create("out", showWarnings = FALSE)
 png("out/example_multi_fit.png", width = 900, height = 700, type = "cairo")

@@ -62,6 +62,15 @@ baselines <- function(d) {
     detect_nesting = list(X_cat = t(d$tXk) + 0, K = c(4L, 2L), index_offset = 2L),
     single_predict = list(tree_draws = list(tree_texts, rev(tree_texts)), tX_cont = d$tXc, tX_cat = d$tXk, M = 2L,
                           family = "gaussian", link = "identity", verbose = FALSE, print_every = 1L),
+    multi_predict = list(tree_draws = list(list(tree_texts, "1 m 0.5 \n", "1 m -0.25 \n"),
+                                           list(rev(tree_texts), "1 r 0 0 0\n2 m 1 \n3 m 2 \n", "1 m 0 \n")),
+                         tZ = rbind(rep(1, d$n), seq(-1, 1, length.out = d$n)), tX_cont = d$tXc, tX_cat = d$tXk,
+                         M = c(2L, 1L, 1L), family = "gaussian", link = "identity", heteroskedastic = TRUE,
+                         verbose = FALSE, print_every = 1L),
+    rescale_beta_mean = list(beta_input = matrix(seq(-2, 2, length.out = 20), 5, 4), y_mean = 1, y_sd = 2,
+                             z_mean = c(0, 0.5, 1, -1), z_sd = c(1, 2, 0.5, 3), z_col_id = c(0L, 1L, 1L, 2L)),
+    rescale_beta = list(beta_input = array(seq(-2, 2, length.out = 60), c(3, 5, 4)), y_mean = 1, y_sd = 2,
+                        z_mean = c(0, 0.5, 1, -1), z_sd = c(1, 2, 0.5, 3), z_col_id = c(0L, 1L, 1L, 2L)),
     drawTree = list(tX_cont = d$tXc, tX_cat = d$tXk, incl_mat = d$incl, cutpoints_list = d$cuts,
                     cat_levels_list = d$levels, edge_mat_list = d$edges, nest_list = d$nest, cut_type = 2L,
                     nest_v = TRUE, nest_v_option = 3L, nest_c = TRUE, alpha = 0.95, beta = 2, nd = 3L,
@@ -479,6 +488,67 @@ build_cases <- function() {
         "no observations" = list(tX_cont = d$tXc[, 0, drop = FALSE], tX_cat = d$tXk[, 0, drop = FALSE])
       )
       for (vn in names(sp)) add(routine, vn, with_args(base, sp[[vn]]))
+    }
+    if (routine == "multi_predict") {
+      leaf <- "1 m 0.25 \n"
+      # every hostile text of single_predict as ensemble 0 of each draw
+      tv <- tree_draw_values()
+      for (vn in names(tv)) {
+        v <- tv[[vn]]
+        draws <- if (is.list(v)) lapply(v, function(dr) list(dr, leaf, leaf)) else v
+        add(routine, paste0("tree_draws: ", vn), with_args(base, list(tree_draws = draws)))
+      }
+      two <- base$tree_draws[[1]][1:2]
+      no_num <- matrix(numeric(0), 0, 0)
+      mv <- list(
+        "R lists, heteroskedastic" = list(tree_draws = list(two)),
+        "R - 1 lists" = list(tree_draws = list(two[1]), heteroskedastic = FALSE),
+        "R + 2 lists" = list(tree_draws = list(c(base$tree_draws[[1]], list(leaf)))),
+        "no lists" = list(tree_draws = list(list())), "NULL ensemble" = list(tree_draws = list(list(NULL, leaf, leaf))),
+        "numeric ensemble" = list(tree_draws = list(list(1:2, leaf, leaf))),
+        "nested ensemble" = list(tree_draws = list(list(list(list(leaf)), leaf, leaf))),
+        "draw a character vector" = list(tree_draws = list(c(leaf, leaf, leaf))),
+        "M short" = list(M = c(2L, 1L)), "M one" = list(M = 2L), "M empty" = list(M = integer(0)),
+        "M long" = list(M = c(2L, 1L, 1L, 5L)), "M NA" = list(M = c(2L, NA, 1L)), "M negative" = list(M = c(-2L, 1L, 1L)),
+        "M short, not heteroskedastic" = list(M = 2L, heteroskedastic = FALSE),
+        "tZ three rows" = list(tZ = rbind(base$tZ, 1)), "tZ one row" = list(tZ = base$tZ[1, , drop = FALSE]),
+        "tZ no rows" = list(tZ = base$tZ[0, , drop = FALSE]), "tZ no rows, no lists" = list(tZ = base$tZ[0, , drop = FALSE],
+                                                                                           tree_draws = list(list(leaf)), M = 1L),
+        "tZ short" = list(tZ = base$tZ[, -1]), "tZ long" = list(tZ = cbind(base$tZ, 1)), "tZ NaN" = list(tZ = poke(base$tZ, 3, NaN)),
+        "tZ NA" = list(tZ = poke(base$tZ, 2, NA)), "tZ Inf" = list(tZ = poke(base$tZ, 4, Inf)),
+        "tZ vector" = list(tZ = rep(1, d$n)), "tZ 0 x 0" = list(tZ = no_num),
+        "logit, heteroskedastic, R + 1 lists" = list(family = "binomial", link = "logit"),
+        "logit, R lists" = list(family = "binomial", link = "logit", tree_draws = list(two)),
+        "poisson, R lists" = list(family = "poisson", link = "log", tree_draws = list(two), heteroskedastic = FALSE),
+        "probit" = list(family = "binomial", link = "probit"), "no draws" = list(tree_draws = list()),
+        "no draws, probit" = list(tree_draws = list(), family = "binomial", link = "probit"),
+        "no categorical data" = list(tX_cat = matrix(integer(0), 0, 0)),
+        "no continuous data" = list(tX_cont = no_num), "no data" = list(tX_cont = no_num, tX_cat = matrix(integer(0), 0, 0)),
+        "columns differ" = list(tX_cat = d$tXk[, 1:3]), "verbose, print_every 0" = list(verbose = TRUE, print_every = 0L),
+        "no observations" = list(tX_cont = d$tXc[, 0, drop = FALSE], tX_cat = d$tXk[, 0, drop = FALSE], tZ = base$tZ[, 0, drop = FALSE]),
+        "heteroskedastic NA" = list(heteroskedastic = NA))
+      for (vn in names(mv)) add(routine, vn, with_args(base, mv[[vn]]))
+    }
+    if (routine %in% c("rescale_beta_mean", "rescale_beta")) {
+      bi <- base$beta_input
+      shape <- function(k) if (routine == "rescale_beta") array(seq_len(prod(c(3, 5, k))) / 10, c(3, 5, k)) else matrix(seq_len(5 * k) / 10, 5, k)
+      rv <- list(
+        "beta NaN" = list(beta_input = poke(bi, 2, NaN)), "beta NA" = list(beta_input = poke(bi, 3, NA)),
+        "beta Inf" = list(beta_input = poke(bi, 1, Inf)), "beta no rows" = list(beta_input = if (routine == "rescale_beta") bi[0, , , drop = FALSE] else bi[0, , drop = FALSE]),
+        "one coefficient" = list(beta_input = shape(1), z_col_id = 0L, z_mean = 0, z_sd = 1),
+        "no coefficients" = list(beta_input = shape(0), z_col_id = integer(0), z_mean = numeric(0), z_sd = numeric(0)),
+        "beta 4-d" = list(beta_input = array(1, c(2, 2, 2, 4))), "beta 2-d" = list(beta_input = matrix(1, 5, 4)),
+        "beta 3-d" = list(beta_input = array(1, c(2, 2, 4))), "beta vector" = list(beta_input = rep(1, 4)),
+        "beta character" = list(beta_input = array("a", c(2, 2, 4))), "beta list" = list(beta_input = list(1, 2, 3, 4)),
+        "z_col_id NA" = list(z_col_id = c(0L, NA, 1L, 2L)), "z_col_id negative" = list(z_col_id = c(0L, -1L, 1L, 2L)),
+        "z_col_id 0 negative" = list(z_col_id = c(-5L, 1L, 1L, 2L)), "z_col_id huge" = list(z_col_id = c(0L, 1L, 1L, 2000000000L)),
+        "z_col_id int max" = list(z_col_id = c(0L, 1L, 1L, .Machine$integer.max)),
+        "z_col_id huge, no rows" = list(z_col_id = c(0L, 1L, 1L, 2000000000L),
+                                        beta_input = if (routine == "rescale_beta") bi[0, , , drop = FALSE] else bi[0, , drop = FALSE]),
+        "z_col_id all 0" = list(z_col_id = c(0L, 0L, 0L, 0L)), "z_col_id double" = list(z_col_id = c(0, 1.7, 1, 2)),
+        "z_mean short" = list(z_mean = c(0, 1)), "z_sd short" = list(z_sd = 1), "z_sd zero" = list(z_sd = c(1, 0, 0, 1)),
+        "z_sd NaN" = list(z_sd = c(1, NaN, 1, 1)), "y_sd NA" = list(y_sd = NA_real_), "y_mean Inf" = list(y_mean = Inf))
+      for (vn in names(rv)) add(routine, vn, with_args(base, rv[[vn]]))
     }
     if (routine == "detect_nesting") {
       dn <- list(

@@ -104,3 +104,17 @@ qv_multi_fit <- function(y, Z, X_cont, Z_test = NULL, X_cont_test = NULL, M = re
   fit$y_scale <- y_scale
   fit
 }
+
+# Coefficient draws (nd x n x R) and fitted values (nd x n) of a
+# varying-coefficient Gaussian fit on new data, from its stored trees
+# (qv_multi_fit with save_trees = TRUE), on the raw scales: rescale_beta maps
+# the standardised coefficients back (Z[, 1] a column of ones, the other
+# modifiers unscaled).
+qv_predict_multi <- function(fit, Z, X_cont, M) {
+  pred <- .Call("_Quorvane_multi_predict", fit$trees, t(Z), t(X_cont), matrix(integer(0), 0, 0), as.integer(M),
+                "gaussian", "identity", FALSE, FALSE, 100L, PACKAGE = "Quorvane")
+  R <- ncol(Z)
+  beta <- .Call("_Quorvane_rescale_beta", pred$raw_beta, fit$y_center, fit$y_scale, rep(0, R), rep(1, R),
+                seq_len(R) - 1L, PACKAGE = "Quorvane")
+  list(beta = beta, fit = fit$y_center + fit$y_scale * pred$fit)
+}

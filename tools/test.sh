@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test: installs what is missing, builds the package and the C++
 # unit tests, runs the C++ suite (GoogleTest with embedded R) and the R suite
-# (testthat), and ends with the line "N passed, N failed" over both suites.
+# (testthat), then R CMD check on the built tarball, and ends with the line
+# "N passed, N failed" over all three.
 set -u
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -45,7 +46,17 @@ else
   r_fail=1
 fi
 
-echo "C++: $cpp_pass passed, $cpp_fail failed; R: $r_pass passed, $r_fail failed"
-passed=$((cpp_pass + r_pass)); failed=$((cpp_fail + r_fail))
+# R CMD check on the built tarball counts as one more test: no ERROR, no
+# WARNING (the suites above already ran the tests).
+check_pass=0; check_fail=0
+if bash tools/check.sh >"$root/out/check_summary.log" 2>&1; then
+  check_pass=1
+else
+  cat "$root/out/check_summary.log"
+  check_fail=1
+fi
+
+echo "C++: $cpp_pass passed, $cpp_fail failed; R: $r_pass passed, $r_fail failed; R CMD check: $check_pass passed, $check_fail failed"
+passed=$((cpp_pass + r_pass + check_pass)); failed=$((cpp_fail + r_fail + check_fail))
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ] && [ "$passed" -gt 0 ]

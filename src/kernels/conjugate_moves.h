@@ -36,11 +36,21 @@ struct common_variance {
 struct log_variance_fit {
   const double* eta;
   explicit log_variance_fit(const data_info& di) : eta(di.eta) {}
+  explicit log_variance_fit(const double* eta_) : eta(eta_) {}
   double operator()(int i) const {
     double s = std::sqrt(std::exp(eta[i]));
     return s * s;
   }
   double inverse(int i) const { return 1.0 / (*this)(i); }
+};
+
+// The variances sigma_i * sigma_i of log_variance_fit, computed once for
+// every observation while eta stays as it is (the numbers are the same).
+struct listed_variance {
+  const double* v;
+  explicit listed_variance(const double* variances) : v(variances) {}
+  double operator()(int i) const { return v[i]; }
+  double inverse(int i) const { return 1.0 / v[i]; }
 };
 
 // ---------------------------------------------------------------------------
@@ -64,9 +74,25 @@ inline jump_post leaf_prior(const tree_prior_info& tpi) {
   return jp;
 }
 
+// What both forms build on their add_one: the terms of a list of
+// observations, in list order, and a leaf's posterior from the prior.
+template <class Terms>
+struct list_terms {
+  template <bool Partial>
+  void add(jump_post& jp, const std::vector<int>& obs, double mu) const {
+    const Terms& self = static_cast<const Terms&>(*this);
+    for (int i : obs) self.template add_one<Partial>(jp, i, mu);
+  }
+  jump_post leaf(const std::vector<int>& obs) const {
+    jump_post jp = static_cast<const Terms&>(*this).start();
+    add<true>(jp, obs, 0.0);
+    return jp;
+  }
+};
+
 // Single form: each observation adds 1/var to P and rp/var to m.
 template <class Var>
-struct single_terms {
+struct single_terms : list_terms<single_terms<Var> > {
   Var var;
   data_info& di;
   const tree_prior_info& tpi;
@@ -82,15 +108,6 @@ struct single_terms {
     jp.P += var.inverse(i);
     jp.m += r / var(i);
   }
-  template <bool Partial>
-  void add(jump_post& jp, const std::vector<int>& obs, double mu) const {
-    for (int i : obs) add_one<Partial>(jp, i, mu);
-  }
-  jump_post leaf(const std::vector<int>& obs) const {
-    jump_post jp = start();
-    add<true>(jp, obs, 0.0);
-    return jp;
-  }
   // the tree's value at these observations changes from old to new
   void settle(const std::vector<int>& obs, std::size_t from, std::size_t to, double old_mu, double new_mu) const {
     double* rp = di.rp;
@@ -104,7 +121,7 @@ struct single_terms {
 // Multi form, ensemble r: each observation adds z*z/var to P and z*rp/var to
 // m, with z = z[i*R + r]; the tree contributes z*mu to its fit.
 template <class Var>
-struct multi_terms {
+struct multi_terms : list_terms<multi_terms<Var> > {
   Var var;
   int r;
   data_info& di;
@@ -120,15 +137,6 @@ struct multi_terms {
     double res = Partial ? di.rp[i] : di.rp[i] + zi * mu;
     jp.P += zi * zi / s2;
     jp.m += zi * res / s2;
-  }
-  template <bool Partial>
-  void add(jump_post& jp, const std::vector<int>& obs, double mu) const {
-    for (int i : obs) add_one<Partial>(jp, i, mu);
-  }
-  jump_post leaf(const std::vector<int>& obs) const {
-    jump_post jp = start();
-    add<true>(jp, obs, 0.0);
-    return jp;
   }
   void settle(const std::vector<int>& obs, std::size_t from, std::size_t to, double old_mu, double new_mu) const {
     double* rp = di.rp;

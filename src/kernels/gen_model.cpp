@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "model/console.h"
 
@@ -294,11 +295,31 @@ struct logit_formulas {
     s = y - p;
     h = p * (1.0 - p);
   }
+  // With y exactly 1 (or 0) and p inside (0, 1) the other term is 0 * a
+  // finite log, a zero that leaves the sum as it is: it is not computed.
   static double log_lik(double y, double b, double c) {
     double p = inv(b + c);
+    if (y == 1.0 && p < 1.0) return y * std::log(p);
+    if (y == 0.0 && p > 0.0) return (1.0 - y) * std::log(1.0 - p);
     return y * std::log(p) + (1.0 - y) * std::log(1.0 - p);
   }
 };
+
+// log(y!) = lgamma(y + 1), looked up for the whole counts below 4096 (the
+// same numbers std::lgamma gives them).
+double log_factorial(double y) {
+  static const int TABLE = 4096;
+  static const std::vector<double> table = [] {
+    std::vector<double> t(TABLE);
+    for (int k = 0; k < TABLE; ++k) t[k] = std::lgamma(static_cast<double>(k) + 1.0);
+    return t;
+  }();
+  if (y >= 0.0 && y < TABLE) {
+    const int k = static_cast<int>(y);
+    if (static_cast<double>(k) == y) return table[k];
+  }
+  return std::lgamma(y + 1.0);
+}
 
 // log(y!) as lgamma(y + 1): finite for every count, where the gamma function
 // itself overflows from y = 171 on.
@@ -312,7 +333,7 @@ struct poisson_formulas {
   }
   static double log_lik(double y, double b, double c) {
     double lam = inv(b + c);
-    return y * std::log(lam) - lam - std::lgamma(y + 1.0);
+    return y * std::log(lam) - lam - log_factorial(y);
   }
 };
 

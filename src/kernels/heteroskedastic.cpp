@@ -79,12 +79,29 @@ void update_tree_heteroskedastic_multi(tree& t, leaf_map& ss_train, leaf_map& ss
 }
 
 void backfit_tree_heteroskedastic_single(tree& t, leaf_map& ss_train, leaf_map& ss_test, int& accept,
-                                         data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen) {
-  update_conjugate<false>(t, ss_train, ss_test, accept, di_train, di_test, tpi, gen, hetero_single(di_train, tpi));
+                                         data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen,
+                                         const double* variance) {
+  if (variance) {
+    update_conjugate<false>(t, ss_train, ss_test, accept, di_train, di_test, tpi, gen,
+                            single_terms<listed_variance>(listed_variance(variance), di_train, tpi));
+  } else {
+    update_conjugate<false>(t, ss_train, ss_test, accept, di_train, di_test, tpi, gen, hetero_single(di_train, tpi));
+  }
 }
 
 void backfit_tree_heteroskedastic_multi(tree& t, leaf_map& ss_train, leaf_map& ss_test, int& accept, int& r,
-                                        data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen) {
-  update_conjugate<false>(t, ss_train, ss_test, accept, di_train, di_test, tpi, gen,
-                          hetero_multi(r, di_train, tpi));
+                                        data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen,
+                                        const double* variance) {
+  if (variance) {
+    update_conjugate<false>(t, ss_train, ss_test, accept, di_train, di_test, tpi, gen,
+                            multi_terms<listed_variance>(listed_variance(variance), r, di_train, tpi));
+  } else {
+    update_conjugate<false>(t, ss_train, ss_test, accept, di_train, di_test, tpi, gen,
+                            hetero_multi(r, di_train, tpi));
+  }
+}
+
+void log_variances_to_variances(const double* eta, int n, double* variance) {
+  log_variance_fit var(eta);
+  for (int i = 0; i < n; ++i) variance[i] = var(i);
 }

@@ -19,11 +19,20 @@ void update_tree_heteroskedastic_multi(tree& t, leaf_map& ss_train, leaf_map& ss
                                        data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen);
 
 // The samplers' forms, with di_train.rp holding the full residual (see
-// backfit_tree_single in kernels/gaussian.h).
+// backfit_tree_single in kernels/gaussian.h). variance, when given, lists
+// every training observation's sigma_i * sigma_i as formed from the current
+// eta (log_variances_to_variances), so that a pass over many trees forms
+// them once; the draws are the same.
 void backfit_tree_heteroskedastic_single(tree& t, leaf_map& ss_train, leaf_map& ss_test, int& accept,
-                                         data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen);
+                                         data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen,
+                                         const double* variance = 0);
 void backfit_tree_heteroskedastic_multi(tree& t, leaf_map& ss_train, leaf_map& ss_test, int& accept, int& r,
-                                        data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen);
+                                        data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen,
+                                        const double* variance = 0);
+
+// variance[i] = sigma_i * sigma_i with sigma_i = sqrt(exp(eta[i])), the
+// weight the heteroskedastic kernels give observation i.
+void log_variances_to_variances(const double* eta, int n, double* variance);
 
 void grow_tree_heteroskedastic_single(tree& t, leaf_map& ss_train, leaf_map& ss_test, jump_post_map& jp_map,
                                       int& accept, data_info& di_train, data_info& di_test, tree_prior_info& tpi,

@@ -1,6 +1,7 @@
 #include "model/draw_rule.h"
 
 #include <cmath>
+#include <iterator>
 #include <stdexcept>
 #include <vector>
 
@@ -60,12 +61,19 @@ void draw_aa_cutpoint(rule_t& rule, tree& t, int& nid, data_info& di, tree_prior
       t.print(true);
       throw std::runtime_error("we should never have a c that is outside the pre-defined set of cutpoints!");
     }
-    std::vector<double> candidates;
-    for (std::set<double>::const_iterator it = cuts.upper_bound(lower); it != cuts.end() && *it < upper; ++it)
-      candidates.push_back(*it);
-    if (candidates.empty()) candidates.assign(cuts.begin(), cuts.end());
+    // the candidates: the cutpoints strictly between lower and upper, or
+    // every cutpoint when there is none
+    std::set<double>::const_iterator first = cuts.upper_bound(lower), last = cuts.lower_bound(upper);
+    std::size_t count = 0;
+    for (std::set<double>::const_iterator it = first; it != last && *it < upper; ++it) ++count;
+    if (count == 0) {
+      first = cuts.begin();
+      count = cuts.size();
+    }
     double u = gen.uniform(0.0, 1.0);
-    rule.c = candidates[static_cast<std::size_t>(std::floor(candidates.size() * u))];
+    std::set<double>::const_iterator pick = first;
+    std::advance(pick, static_cast<std::ptrdiff_t>(std::floor(count * u)));
+    rule.c = *pick;
   } else {
     double lower = -1.0;
     double upper = 1.0;

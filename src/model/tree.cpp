@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "model/console.h"
+#include "model/routing.h"
 
 tree::tree() : mu(0.0), parent(0), left(0), right(0) { rule.clear(); }
 
@@ -116,12 +117,21 @@ char tree::get_ntype() const {
   return 'i';
 }
 
+// Follows nid's bits from this node down: below node k lie 2k (left) and
+// 2k + 1 (right), so nid's path is its binary digits after those of k.
 tree::tree_p tree::get_ptr(int nid) {
-  if (get_nid() == nid) return this;
-  if (!left) return 0;
-  tree_p p = left->get_ptr(nid);
-  if (p) return p;
-  return right->get_ptr(nid);
+  const int own = get_nid();
+  if (nid == own) return this;
+  if (nid < own) return 0;
+  int depth = 0;  // levels from this node down to nid
+  while ((nid >> depth) > own) ++depth;
+  if ((nid >> depth) != own) return 0;
+  tree_p n = this;
+  for (int k = depth - 1; k >= 0; --k) {
+    if (!n->left) return 0;
+    n = ((nid >> k) & 1) ? n->right : n->left;
+  }
+  return n;
 }
 
 // ---------------------------------------------------------------- routing
@@ -132,7 +142,7 @@ tree::tree_p tree::get_bn(double* x_cont_row, int* x_cat_row) {
     const rule_t& r = n->rule;
     if (!r.is_cat) {
       if (!x_cont_row) {
-        console_line() << "[get_bn]: encountered continuous decision rule but no continuous predictors were supplied!";
+        print_route_failure(route_failure::no_cont, 0.0, 0.0);
         return 0;
       }
       double x = x_cont_row[r.v_aa];
@@ -141,13 +151,12 @@ tree::tree_p tree::get_bn(double* x_cont_row, int* x_cat_row) {
       } else if (r.c <= x) {
         n = n->right;
       } else {
-        console_line() << "[get_bn]: could not resolve continuous decision rule: ";
-        console_line() << "    x = " << x << " and c = " << r.c;
+        print_route_failure(route_failure::unresolved_cont, x, r.c);
         return 0;
       }
     } else {
       if (!x_cat_row) {
-        console_line() << "[get_bn]: encountered categorical decision rule but no categorical predictors were supplied!";
+        print_route_failure(route_failure::no_cat, 0.0, 0.0);
         return 0;
       }
       int k = x_cat_row[r.v_cat];
@@ -157,16 +166,34 @@ tree::tree_p tree::get_bn(double* x_cont_row, int* x_cat_row) {
         n = n->left;
       } else if (in_r && !in_l) {
         n = n->right;
-      } else if (in_l && in_r) {
-        console_line() << "[get_bn]: value of categorical predictor in both left & right cutset!";
-        return 0;
       } else {
-        console_line() << "[get_bn]: could not find value of categorical predictor in either left or right cutset!";
+        print_route_failure(in_l ? route_failure::both_sets : route_failure::neither_set, 0.0, 0.0);
         return 0;
       }
     }
   }
   return n;
+}
+
+void print_route_failure(route_failure why, double x, double c) {
+  switch (why) {
+    case route_failure::no_cont:
+      console_line() << "[get_bn]: encountered continuous decision rule but no continuous predictors were supplied!";
+      break;
+    case route_failure::unresolved_cont:
+      console_line() << "[get_bn]: could not resolve continuous decision rule: ";
+      console_line() << "    x = " << x << " and c = " << c;
+      break;
+    case route_failure::no_cat:
+      console_line() << "[get_bn]: encountered categorical decision rule but no categorical predictors were supplied!";
+      break;
+    case route_failure::both_sets:
+      console_line() << "[get_bn]: value of categorical predictor in both left & right cutset!";
+      break;
+    case route_failure::neither_set:
+      console_line() << "[get_bn]: could not find value of categorical predictor in either left or right cutset!";
+      break;
+  }
 }
 
 double tree::evaluate(double* x_cont_row, int* x_cat_row) {

@@ -1,10 +1,13 @@
 #ifndef QUORVANE_TREE_TEXT_H
 #define QUORVANE_TREE_TEXT_H
 
+#include <cstddef>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "model/flat_tree.h"
 #include "model/records.h"
 #include "model/tree.h"
 
@@ -20,5 +23,44 @@ public:
 
 std::string write_tree(tree& t, tree_prior_info& tpi, set_str_conversion& conv);
 void read_tree(tree& t, std::string& text, set_str_conversion& conv);
+
+// Reads tree texts into a flat forest in one pass over each text (plus a sort
+// of its node ids), with read_tree's results, console lines and errors.
+// Its buffers are reused from text to text. When `hook` is given it is called
+// after every `hook_lines` lines read, across texts (an interrupt check
+// during long reads). After an error the forest holds a partial tree.
+class tree_text_reader {
+public:
+  explicit tree_text_reader(set_str_conversion& conv, void (*hook)() = 0, long hook_lines = 4096);
+  // Appends the tree of text[0, len) to the forest.
+  void read(const char* text, std::size_t len, flat_forest& forest);
+
+private:
+  struct rule_line {
+    int nid;
+    int order;
+    int kind;
+    int var;
+    double c;
+    std::size_t lev;
+    unsigned nlev;
+  };
+  struct value_line {
+    int nid;
+    int order;
+    double mu;
+  };
+  void parse_line(const char* begin, const char* end, int order);
+  void emit(int nid, flat_forest& forest);
+
+  signed char digit_bits_[256];  // a hexadecimal digit's value, -1 for other characters
+  void (*hook_)();
+  long hook_lines_;
+  long lines_;
+  std::vector<rule_line> rules_;
+  std::vector<value_line> values_;
+  std::vector<unsigned char> rule_levels_;
+  std::string word_;
+};
 
 #endif

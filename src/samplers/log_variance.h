@@ -17,10 +17,12 @@
 // One pass over a mean ensemble's trees in order, each against the partial
 // residual of all other trees (read by the backfitting kernel from the full
 // residual in di_train.rp) and the current log-variances: the single form when
-// r is negative, else coefficient ensemble r (weighted by its modifiers). With
-// sparse splitting the splitting probabilities follow after every tree.
-// Returns the number of accepted moves.
-int heteroskedastic_mean_pass(tree_ensemble& ens, sampler_frame& fr, int r = -1);
+// r is negative, else coefficient ensemble r (weighted by its modifiers).
+// variance holds every training observation's exp(eta_i), formed once from
+// the current eta (log_variances_to_variances) for all mean passes of an
+// iteration. With sparse splitting the splitting probabilities follow after
+// every tree. Returns the number of accepted moves.
+int heteroskedastic_mean_pass(tree_ensemble& ens, sampler_frame& fr, const double* variance, int r = -1);
 
 // Per-observation standard deviation sqrt(inv_link(eta)) of the family.
 inline double sd_from_log_variance(double eta, GenModel& model) { return std::sqrt(model.inv_link(eta)); }

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <sstream>
@@ -412,4 +414,71 @@ TEST(TreeText, CutpointsKeepAllSignificantDigits) {
     EXPECT_TRUE(same_double(back.right->mu, c * 1e-7));
   }
   EXPECT_GT(need17, 100);
+}
+
+namespace {
+
+// Grows a complete tree of the given depth below n without looking nodes up
+// by id: continuous rules on predictor depth % 3 at distinct cutpoints,
+// categorical rules every fourth level, distinct leaf values.
+void grow_complete(tree* n, int depth, int& counter) {
+  if (depth == 0) {
+    n->mu = 0.001 * counter++ - 17.0;
+    return;
+  }
+  n->rule.clear();
+  if (depth % 4 == 0) {
+    n->rule.is_cat = true;
+    n->rule.v_cat = 0;
+    for (int k = 0; k < 6; ++k) ((k + counter) % 2 ? n->rule.l_vals : n->rule.r_vals).insert(k);
+  } else {
+    n->rule.v_aa = depth % 3;
+    n->rule.c = 1.0 / (3.0 + counter);
+  }
+  ++counter;
+  n->left = new tree;
+  n->left->parent = n;
+  n->right = new tree;
+  n->right->parent = n;
+  grow_complete(n->left, depth - 1, counter);
+  grow_complete(n->right, depth - 1, counter);
+}
+
+}  // namespace
+
+TEST(TreeText, CompleteDepth16TreeReadsBackExactly) {
+  levels_fixture lf({6});
+  set_str_conversion conv;
+  tree t;
+  int counter = 0;
+  grow_complete(&t, 16, counter);
+  ASSERT_EQ(t.get_treesize(), 131071);
+  std::string text = write_tree(t, lf.tpi, conv);
+  tree back;
+  auto start = std::chrono::steady_clock::now();
+  read_tree(back, text, conv);
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("[ measure  ] read_tree of a 131071-node text (%zu bytes): %.3f s\n", text.size(), seconds);
+  expect_same_tree(t, back);
+  EXPECT_EQ(write_tree(back, lf.tpi, conv), text);
+}
+
+TEST(TreeText, ReaderCallsItsHookEveryFewLines) {
+  static int calls;
+  calls = 0;
+  set_str_conversion conv;
+  tree_text_reader reader(conv, [] { ++calls; }, 3);
+  flat_forest forest;
+  std::string a = "1 r 0 0.5 0\n2 m 1 \n3 m 2 \n", b = "\n1 m 4 \n";
+  reader.read(a.data(), a.size(), forest);
+  EXPECT_EQ(calls, 1);
+  reader.read(b.data(), b.size(), forest);  // the blank line counts
+  reader.read(b.data(), b.size(), forest);
+  EXPECT_EQ(calls, 2);
+  ASSERT_EQ(forest.roots, std::vector<std::size_t>({0, 3, 4}));
+  EXPECT_EQ(forest.nodes[0].right, 2);
+  EXPECT_EQ(forest.nodes[4].value, 4.0);
+  // an interrupt raised by the hook ends the read
+  tree_text_reader stopping(conv, [] { throw std::runtime_error("interrupted"); }, 2);
+  EXPECT_THROW(stopping.read(a.data(), a.size(), forest), std::runtime_error);
 }

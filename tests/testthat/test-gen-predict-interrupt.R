@@ -24,3 +24,16 @@ test_that("SIGINT ends a running prediction with R's interrupt condition", {
   last <- tail(grep("Iteration", lines, value = TRUE), 1)
   expect_lt(as.integer(sub("^  Iteration: ([0-9]+) of.*$", "\\1", last)), 50000)
 })
+
+test_that("SIGINT while stored trees are read ends the prediction with R's interrupt condition", {
+  skip_on_os("windows")
+  # print_every beyond the draw count: after the first draw only the checks
+  # made while texts are read can see the interrupt
+  lines <- run_and_interrupt(c(
+    'X <- matrix(runif(50), 1); Z <- matrix(1, 1, 50)',
+    'tr <- "1 r 0 0.5 0\\n2 m -1 \\n3 m 2 \\n"',
+    'run <- function(long) .Call(Quorvane:::`_Quorvane_multi_predict`,',
+    '  rep(list(list(rep(tr, 200))), if (long) 200000L else 2L), Z, X, matrix(integer(0), 0, 0), 200L,',
+    '  "gaussian", "identity", FALSE, long, .Machine$integer.max)'), "Iteration: 1 of")
+  expect_identical(lines, "  Iteration: 1 of 200000")
+})

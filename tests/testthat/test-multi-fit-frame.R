@@ -146,7 +146,7 @@ test_that("R = 1 with a row of ones is single_fit, draw for draw", {
   expect_identical(m$var_count[, , 1], s$var_count)
   expect_identical(lapply(m$trees, `[[`, 1), s$trees)
   expect_equal(m$beta_train[, , 1], m$fit_train, tolerance = 1e-12)
-  expect_identical(m$beta_test_mean, m$fit_test_mean)
+  expect_equal(m$beta_test_mean, m$fit_test_mean, tolerance = 1e-12)
   # the probit twins too
   set.seed(46); sp <- do.call(qv_single_probit_fit, c(list(Y = Yb, M = 8L), args))
   set.seed(46); mp <- do.call(qv_multi_probit_fit, c(list(Y = Yb, Z = ones, Z_test = matrix(1, 9, 1), M = 8L), args))

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "kernels/gen_model.h"
+#include "kernels/heteroskedastic.h"
 #include "kernels/laplace.h"
 #include "samplers/gen_family.h"
 #include "samplers/log_variance.h"
@@ -39,6 +40,7 @@ Rcpp::List multi_fit_heteroskedastic(
   // the mean model's residual and the log-variance fit
   std::vector<double> residual(Y_train.begin(), Y_train.begin() + n_train);
   std::vector<double> eta(n_train, 0.0);
+  std::vector<double> variance(n_train, 1.0);
   fr.di_train.rp = residual.data();
   fr.di_train.eta = eta.data();
   mf.build_leaf_maps(residual.data());
@@ -55,7 +57,10 @@ Rcpp::List multi_fit_heteroskedastic(
 
   for (int iter = 0; iter < fr.total_iter; ++iter) {
     fr.begin_iteration(iter);
-    for (int r = 0; r < R; ++r) mf.rec.total_accept(iter, r) = heteroskedastic_mean_pass(*mf.ens[r], fr, r);
+    // eta stays as it is during the mean passes: every weight is formed once
+    log_variances_to_variances(eta.data(), n_train, variance.data());
+    for (int r = 0; r < R; ++r)
+      mf.rec.total_accept(iter, r) = heteroskedastic_mean_pass(*mf.ens[r], fr, variance.data(), r);
     mf.rec.total_accept(iter, R) = log_variance_pass(logvar, lap_maps, fr, eta.data(), model);
 
     if (save_samples)

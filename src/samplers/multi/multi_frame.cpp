@@ -88,7 +88,8 @@ multi_frame::multi_frame(const design_args& design, const modifier_args& modifie
       fit_test(fr.n_test, chain.nd, chain.save_samples && fr.n_test > 0),
       beta_train(fr.n_train, chain.nd, R, chain.save_samples),
       beta_test(fr.n_test, chain.nd, R, chain.save_samples && fr.n_test > 0),
-      rec(fr, static_cast<int>(ens.size())) {
+      rec(fr, static_cast<int>(ens.size())),
+      coef_(std::max(std::max(fr.n_train, fr.n_test), 1), 0.0) {
   for (std::size_t r = 0; r < ens.size(); ++r) ensembles.push_back(ens[r].get());
 }
 

@@ -3,6 +3,7 @@
 
 #include <Rcpp.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -144,6 +145,7 @@ class multi_frame {
   multi_frame& operator=(const multi_frame&) = delete;
 
  private:
+  std::vector<double> coef_;  // one coefficient at every training or test observation
   static std::vector<std::unique_ptr<tree_ensemble> > make_ensembles(sampler_frame& f, const ensemble_args& priors,
                                                                      const Rcpp::IntegerMatrix* variance_flags);
 };
@@ -163,20 +165,25 @@ void multi_frame::pass(int iter, F tree_pass) {
 template <class F>
 void multi_frame::keep(int d, F test_fit) {
   rec.keep(d, ensembles, fr);
+  // each coefficient is summed over the trees in coef_ (contiguous) and then
+  // stored once per observation (the draws are strided by nd)
   for (int r = 0; r < R; ++r) {
     tree_ensemble& e = *ens[r];
-    for (int t = 0; t < e.M; ++t)
-      visit_tree_fit(e.trees[t], e.ss_train[t], [&](int i, double mu) { beta_train.add(d, i, r, mu); });
+    std::fill(coef_.begin(), coef_.end(), 0.0);
+    for (int t = 0; t < e.M; ++t) add_tree_fit(e.trees[t], e.ss_train[t], coef_.data());
+    for (int i = 0; i < fr.n_train; ++i) beta_train.add(d, i, r, coef_[i]);
   }
   if (fr.n_test > 0) {
     const double* z = fr.di_test.z;
     for (int r = 0; r < R; ++r) {
       tree_ensemble& e = *ens[r];
+      std::fill(coef_.begin(), coef_.end(), 0.0);
       for (int t = 0; t < e.M; ++t)
         visit_tree_fit(e.trees[t], e.ss_test[t], [&](int i, double mu) {
           test_fit(i, z[static_cast<std::size_t>(i) * R + r] * mu);
-          beta_test.add(d, i, r, mu);
+          coef_[i] += mu;
         });
+      for (int i = 0; i < fr.n_test; ++i) beta_test.add(d, i, r, coef_[i]);
     }
   }
 }

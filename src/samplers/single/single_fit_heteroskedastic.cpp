@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kernels/gen_model.h"
+#include "kernels/heteroskedastic.h"
 #include "kernels/laplace.h"
 #include "model/splitting.h"
 #include "samplers/ensemble_record.h"
@@ -62,6 +63,7 @@ Rcpp::List single_fit_heteroskedastic(Rcpp::NumericVector Y_train, Rcpp::Integer
   const int n_test = fr.n_test;
   std::vector<double> rp(Y_train.begin(), Y_train.end());
   std::vector<double> eta(n_train, 0.0);
+  std::vector<double> variance(n_train, 1.0);
   fr.di_train.R = 2;
   fr.di_train.rp = rp.data();
   fr.di_train.eta = eta.data();
@@ -94,7 +96,8 @@ Rcpp::List single_fit_heteroskedastic(Rcpp::NumericVector Y_train, Rcpp::Integer
   for (int iter = 0; iter < fr.total_iter; ++iter) {
     fr.begin_iteration(iter);
 
-    rec.total_accept(iter, 0) = heteroskedastic_mean_pass(mean, fr);
+    log_variances_to_variances(fr.di_train.eta, n_train, variance.data());
+    rec.total_accept(iter, 0) = heteroskedastic_mean_pass(mean, fr, variance.data());
     rec.total_accept(iter, 1) = log_variance_pass(logvar, lap_maps, fr, eta.data(), model);
 
     if (save_samples)

@@ -1,0 +1,78 @@
+# Times prediction from stored fits: Quorvane's single_predict against
+# predict() of BART::wbart and of dbarts::bart (keeptrees = TRUE) on the same
+# fit sizes, and Quorvane's multi_predict with R = 3 ensembles. The peers are
+# read from bench/.peers (a library of the benchmark's own, never a package
+# dependency; set QV_PEERS to another folder); without them Quorvane is timed
+# alone. Systems run interleaved in a new random order in every repetition;
+# the table gives the minimum and the median seconds.
+#
+#   Rscript bench/bench_predict.R [repetitions] [new rows] [draws] [trees]
+#   e.g. Rscript bench/bench_predict.R 3 10000 1000 200
+args <- commandArgs(trailingOnly = TRUE)
+reps <- if (length(args) >= 1) as.integer(args[1]) else 3L
+n_new <- if (length(args) >= 2) as.integer(args[2]) else 10000L
+nd <- if (length(args) >= 3) as.integer(args[3]) else 1000L
+M <- if (length(args) >= 4) as.integer(args[4]) else 200L
+n_train <- 1000L
+p <- 10L
+burn <- 100L
+
+root <- normalizePath(".")
+.libPaths(c(file.path(root, ".lib"), .libPaths()))
+suppressMessages(library(Quorvane))
+source(file.path(root, "tools", "qv_calls.R"))
+peer_lib <- Sys.getenv("QV_PEERS", file.path(root, "bench", ".peers"))
+have <- function(pkg) dir.exists(peer_lib) && requireNamespace(pkg, lib.loc = peer_lib, quietly = TRUE)
+peers <- c(dbarts = have("dbarts"), BART = have("BART"))
+cat("peers found in", peer_lib, ":", paste(names(peers)[peers], collapse = ", "), "\n")
+
+friedman <- function(X) 10 * sin(pi * X[, 1] * X[, 2]) + 20 * (X[, 3] - 0.5)^2 + 10 * X[, 4] + 5 * X[, 5]
+set.seed(2026)
+X <- matrix(runif(n_train * p), n_train, p)
+y <- friedman(X) + rnorm(n_train)
+X_new <- matrix(runif(n_new * p), n_new, p)
+
+# the fits: nd kept draws of M trees each, on one thread
+fit_q <- qv_single_fit(y, X, M = M, nd = nd, burn = burn, save_samples = FALSE, save_trees = TRUE)
+nodes <- sum(vapply(fit_q$trees, function(tr) sum(lengths(regmatches(tr, gregexpr("\n", tr)))), 0))
+cat(sprintf("Quorvane fit: %d draws x %d trees, %.2f nodes per tree\n", nd, M, nodes / (nd * M)))
+tX_new <- t(X_new)
+no_cat <- matrix(integer(0), 0, 0)
+R <- 3L
+tZ <- rbind(1, matrix(runif(2 * n_new, -1, 1), 2))
+multi_draws <- lapply(fit_q$trees, function(tr) list(tr, tr, tr))
+
+systems <- list(
+  "Quorvane single_predict" = function() .Call("_Quorvane_single_predict", fit_q$trees, tX_new, no_cat, M,
+                                                "gaussian", "identity", FALSE, 100L, PACKAGE = "Quorvane"),
+  "Quorvane multi_predict, R = 3" = function() .Call("_Quorvane_multi_predict", multi_draws, tZ, tX_new, no_cat,
+                                                     rep(M, R), "gaussian", "identity", FALSE, FALSE, 100L,
+                                                     PACKAGE = "Quorvane"))
+if (peers[["dbarts"]]) {
+  fit_d <- dbarts::bart(X, y, ntree = M, ndpost = nd, nskip = burn, verbose = FALSE, keeptrees = TRUE, nthread = 1)
+  systems[["dbarts predict"]] <- function() predict(fit_d, X_new)
+}
+if (peers[["BART"]]) {
+  invisible(capture.output(fit_b <- BART::wbart(X, y, ntree = M, ndpost = nd, nskip = burn, printevery = 1e9)))
+  systems[["BART predict (wbart)"]] <- function() {
+    capture.output(pr <- predict(fit_b, X_new, mc.cores = 1))
+    pr
+  }
+}
+
+times <- matrix(NA_real_, reps, length(systems), dimnames = list(NULL, names(systems)))
+for (r in seq_len(reps)) {
+  for (s in sample(names(systems))) {
+    gc()
+    times[r, s] <- system.time(out <- systems[[s]]())[["elapsed"]]
+    dims <- if (is.list(out) && !is.null(out$fit)) dim(out$fit) else dim(out)
+    cat(sprintf("rep %d %-32s %7.2f s  (%s)\n", r, s, times[r, s], paste(dims, collapse = " x ")))
+    rm(out)
+  }
+}
+res <- data.frame(system = names(systems), min_s = apply(times, 2, min), median_s = apply(times, 2, median))
+peer_cols <- intersect(c("dbarts predict", "BART predict (wbart)"), names(systems))
+fastest_peer <- if (length(peer_cols)) min(res$min_s[res$system %in% peer_cols]) else NA
+res$ratio_to_fastest_peer <- res$min_s / fastest_peer
+cat(sprintf("\n%d new rows x %d draws x %d trees, p = %d, %d repetitions\n", n_new, nd, M, p, reps))
+print(res, row.names = FALSE, digits = 3)

@@ -1,0 +1,182 @@
+# Every speed table in one command: Quorvane's single-ensemble fits against
+# the peers dbarts, BART and stochtree (installed from CRAN into bench/.peers,
+# a library of the benchmark's own), one thread each, on Friedman's function
+# with p = 10 uniform predictors and 100 cutpoints.
+#
+#   Rscript bench/bench_speed.R [tables] [iterations] [repetitions]
+#     tables: comma-separated among gaussian, probit, logit, poisson, ess,
+#             memory (default: all of them)
+#   e.g. Rscript bench/bench_speed.R gaussian,probit 100 5
+#
+# Every run is a child R process; within a table the systems are interleaved
+# and each cell reports the minimum and median ms per iteration over the
+# repetitions, and the ratio of Quorvane's minimum to each peer's minimum.
+# memory: peak resident memory (VmHWM) of one Gaussian fit at n = 10^5,
+# M = 200. ess: effective sample size per second of sigma and of f at 20 test
+# points (median over the points) at n = 10^3, M = 200, 2,000 kept draws.
+# Prediction is timed by bench/bench_predict.R.
+args <- commandArgs(trailingOnly = TRUE)
+root <- normalizePath(".")
+peer_lib <- file.path(root, "bench", ".peers")
+own_lib <- Sys.getenv("QV_LIB", file.path(root, ".lib"))  # where Quorvane is installed
+
+# ---------------------------------------------------------------------------
+# Child: one fit, prints "ms_per_iter peak_mb ess_sigma ess_f seconds"
+
+ess <- function(x) {
+  # initial positive sequence estimate (Geyer)
+  n <- length(x)
+  if (n < 10 || var(x) == 0) return(NA_real_)
+  a <- acf(x, lag.max = min(n - 1, 1000), plot = FALSE)$acf[-1]
+  s <- 0
+  for (k in seq(1, length(a) - 1, by = 2)) {
+    pair <- a[k] + a[k + 1]
+    if (pair <= 0) break
+    s <- s + pair
+  }
+  n / (1 + 2 * s)
+}
+
+peak_mb <- function() {
+  st <- readLines("/proc/self/status")
+  as.numeric(gsub("[^0-9]", "", st[grepl("^VmHWM", st)])) / 1024
+}
+
+if (length(args) >= 1 && args[1] == "--child") {
+  sys <- args[2]; fam <- args[3]; n <- as.integer(args[4]); M <- as.integer(args[5])
+  burn <- as.integer(args[6]); nd <- as.integer(args[7])
+  iters <- burn + nd
+  set.seed(n)
+  X <- matrix(runif(n * 10), n, 10)
+  fx <- function(X) 10 * sin(pi * X[, 1] * X[, 2]) + 20 * (X[, 3] - 0.5)^2 + 10 * X[, 4] + 5 * X[, 5]
+  f <- fx(X)
+  Xt <- matrix(runif(20 * 10), 20, 10)
+  y <- switch(fam, gaussian = f + rnorm(n), probit = rbinom(n, 1, pnorm((f - 14) / 5)),
+              logit = rbinom(n, 1, plogis((f - 14) / 5)), poisson = rpois(n, exp(0.5 + 0.5 * (f - 14) / 5)))
+  sig <- NULL; ftest <- NULL
+  if (sys == "Quorvane") {
+    suppressMessages(library(Quorvane, lib.loc = own_lib))
+    cuts <- lapply(1:10, function(j) seq(min(X[, j]), max(X[, j]), length.out = 102)[2:101])
+    e_int <- matrix(integer(0), 0, 0); e_num <- matrix(numeric(0), 0, 0)
+    head <- function(y, routine) list(routine, y, matrix(1L, 10, 1), t(X), e_int, t(Xt), e_int, cuts, NULL, NULL,
+                                      NULL, 2L, FALSE, 0.5, 1, FALSE, 3L, FALSE, M, 0.95, 2, 0)
+    call <- switch(fam,
+      gaussian = {
+        ys <- (y - min(y)) / (max(y) - min(y)) - 0.5
+        c(head(ys, "_Quorvane_single_fit"), list(0.5 / (2 * sqrt(M)), sd(ys), 3, var(ys) * qchisq(0.1, 3) / 3,
+          nd, burn, 1L, TRUE, FALSE, FALSE, 1000L))
+      },
+      probit = c(head(y, "_Quorvane_single_probit_fit"), list(3 / (2 * sqrt(M)), nd, burn, 1L, TRUE, FALSE, FALSE,
+                                                               1000L)),
+      logit = c(head(y, "_Quorvane_single_logit_fit"), list(1.5 / sqrt(M), nd, burn, 1L, 100L, TRUE, FALSE, FALSE,
+                                                             1000L)),
+      poisson = c(head(y, "_Quorvane_single_poisson_fit"), list(1.5 / sqrt(M), nd, burn, 1L, 100L, TRUE, FALSE,
+                                                                 FALSE, 1000L)))
+    t <- system.time(fit <- do.call(.Call, c(call, PACKAGE = "Quorvane")))[["elapsed"]]
+    if (fam == "gaussian") {
+      sig <- fit$sigma[(burn + 1):iters, 1] * (max(y) - min(y))
+      ftest <- fit$fit_test
+    }
+  } else if (sys == "dbarts") {
+    suppressMessages(library(dbarts, lib.loc = peer_lib))
+    t <- system.time(b <- dbarts::bart(X, y, Xt, ntree = M, ndpost = nd, nskip = burn, verbose = FALSE,
+                                       keeptrees = FALSE, nthread = 1, numcut = 100))[["elapsed"]]
+    if (fam == "gaussian") { sig <- b$sigma; ftest <- b$yhat.test }
+  } else if (sys == "BART") {
+    suppressMessages(library(BART, lib.loc = peer_lib))
+    fn <- switch(fam, gaussian = BART::wbart, probit = BART::pbart, logit = BART::lbart)
+    t <- system.time(capture.output(b <- fn(X, y, Xt, ntree = M, ndpost = nd, nskip = burn, printevery = 1e9,
+                                            numcut = 100)))[["elapsed"]]
+    if (fam == "gaussian") { sig <- b$sigma[(burn + 1):iters]; ftest <- b$yhat.test }
+  } else if (sys == "stochtree") {
+    suppressMessages(library(stochtree, lib.loc = peer_lib))
+    gp <- list(num_threads = 1, cutpoint_grid_size = 100)
+    if (fam == "probit") gp$outcome_model <- stochtree::OutcomeModel(outcome = "binary", link = "probit")
+    t <- system.time(capture.output(b <- stochtree::bart(X, y, X_test = Xt, num_gfr = 0, num_burnin = burn,
+                                                         num_mcmc = nd, general_params = gp,
+                                                         mean_forest_params = list(num_trees = M))))[["elapsed"]]
+    if (fam == "gaussian") { sig <- sqrt(b$sigma2_global_samples); ftest <- t(b$y_hat_test) }
+  }
+  e_sig <- if (is.null(sig)) NA else ess(sig)
+  e_f <- if (is.null(ftest)) NA else median(apply(ftest, 2, ess))
+  cat(1000 * t / iters, peak_mb(), e_sig, e_f, t, "\n")
+  quit(save = "no")
+}
+
+# ---------------------------------------------------------------------------
+# Driver
+
+tables <- if (length(args) >= 1) strsplit(args[1], ",")[[1]] else c("gaussian", "probit", "logit", "poisson", "ess", "memory")
+iters <- if (length(args) >= 2) as.integer(args[2]) else 100L
+reps <- if (length(args) >= 3) as.integer(args[3]) else 3L
+peers_here <- vapply(c("dbarts", "BART", "stochtree"), function(p) requireNamespace(p, lib.loc = peer_lib, quietly = TRUE), TRUE)
+rscript <- file.path(R.home("bin"), "Rscript")
+
+child <- function(sys, fam, n, M, burn, nd) {
+  out <- system2(rscript, c("--vanilla", "bench/bench_speed.R", "--child", sys, fam, n, M, burn, nd), stdout = TRUE)
+  as.numeric(strsplit(trimws(tail(out, 1)), " +")[[1]])
+}
+
+# Interleaved repetitions of several systems on one cell; returns a data
+# frame with min and median ms per iteration and the ratios to the peers.
+cell <- function(systems, fam, n, M, burn, nd) {
+  ms <- matrix(NA_real_, reps, length(systems), dimnames = list(NULL, systems))
+  for (r in seq_len(reps)) for (s in systems) ms[r, s] <- child(s, fam, n, M, burn, nd)[1]
+  d <- data.frame(family = fam, n = n, M = M, system = systems, min_ms = apply(ms, 2, min),
+                  median_ms = apply(ms, 2, median), row.names = NULL)
+  d$quorvane_ratio <- d$min_ms[d$system == "Quorvane"] / d$min_ms
+  d
+}
+
+show <- function(title, d) {
+  cat("\n##", title, "\n")
+  print(d, row.names = FALSE, digits = 4)
+}
+
+burn <- iters %/% 2L; nd <- iters - burn
+# At n = 10^3 an iteration takes about a millisecond, and a peer's set-up
+# (argument handling, storage) would weigh on a short run: ten times the
+# iterations there.
+cell_sized <- function(systems, fam, n, M) {
+  k <- if (n <= 1000L) 10L else 1L
+  cell(systems, fam, n, M, k * burn, k * nd)
+}
+peers_of <- function(fam) {
+  p <- switch(fam, gaussian = c("dbarts", "BART", "stochtree"), probit = c("dbarts", "BART", "stochtree"),
+              logit = "BART", poisson = character(0))
+  c("Quorvane", p[peers_here[p]])
+}
+
+for (fam in intersect(c("gaussian", "probit"), tables)) {
+  rows <- list()
+  for (n in c(1000L, 10000L, 100000L)) for (M in c(50L, 200L)) rows[[length(rows) + 1]] <- cell_sized(peers_of(fam), fam, n, M)
+  show(paste(fam, "fit, ms per iteration"), do.call(rbind, rows))
+}
+if ("logit" %in% tables) {
+  rows <- lapply(c(1000L, 10000L), function(n) cell_sized(peers_of("logit"), "logit", n, 200L))
+  show("logit fit, ms per iteration", do.call(rbind, rows))
+}
+if ("poisson" %in% tables) {
+  rows <- list()
+  for (n in c(1000L, 10000L)) {
+    ms <- matrix(NA_real_, reps, 2, dimnames = list(NULL, c("poisson", "gaussian")))
+    for (r in seq_len(reps)) for (f in colnames(ms)) ms[r, f] <- child("Quorvane", f, n, 200L, burn, nd)[1]
+    rows[[length(rows) + 1]] <- data.frame(n = n, M = 200L, poisson_min_ms = min(ms[, 1]),
+                                           gaussian_min_ms = min(ms[, 2]), ratio = min(ms[, 1]) / min(ms[, 2]))
+  }
+  show("Poisson fit against Quorvane's Gaussian fit on the same predictors", do.call(rbind, rows))
+}
+if ("ess" %in% tables) {
+  rows <- list()
+  for (s in intersect(c("Quorvane", "dbarts"), c("Quorvane", names(peers_here)[peers_here]))) {
+    v <- child(s, "gaussian", 1000L, 200L, 1000L, 2000L)
+    rows[[length(rows) + 1]] <- data.frame(system = s, seconds = v[5], ess_sigma = v[3], ess_f = v[4],
+                                           ess_sigma_per_s = v[3] / v[5], ess_f_per_s = v[4] / v[5])
+  }
+  show("effective sample size per second, n = 1,000, M = 200, 1,000 + 2,000 iterations", do.call(rbind, rows))
+}
+if ("memory" %in% tables) {
+  systems <- c("Quorvane", names(peers_here)[peers_here])
+  rows <- lapply(systems, function(s) data.frame(system = s, peak_mb = child(s, "gaussian", 100000L, 200L, 10L, 10L)[2]))
+  show("peak resident memory of a Gaussian fit, n = 100,000, M = 200 (MB)", do.call(rbind, rows))
+}

@@ -1,0 +1,116 @@
+#include "entry/multi_predict.h"
+
+#include <cmath>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+#include "entry/stored_trees.h"
+#include "kernels/gen_model.h"
+#include "model/console.h"
+
+namespace {
+
+[[noreturn]] void fail(const std::ostringstream& msg) { throw std::runtime_error(msg.str()); }
+
+// The modifiers: one column per observation, every value a number.
+void check_modifiers(const Rcpp::NumericMatrix& tZ, int n) {
+  if (tZ.ncol() != n) {
+    std::ostringstream msg;
+    msg << "[multi_predict]: tZ must have one column per observation (ncol(tZ) = " << tZ.ncol() << ", n = " << n
+        << ")!";
+    fail(msg);
+  }
+  for (R_xlen_t k = 0; k < tZ.size(); ++k)
+    if (std::isnan(tZ[k])) throw std::runtime_error("[multi_predict]: tZ must not contain NA or NaN!");
+}
+
+void ensemble_count_lines(int i, int found, int R) {
+  console_line() << "iter = " << i << " found " << found << " ensembles.";
+  console_line() << " Expected " << R << " ensembles";
+}
+
+}  // namespace
+
+Rcpp::List multi_predict(Rcpp::List tree_draws, Rcpp::NumericMatrix tZ, Rcpp::NumericMatrix tX_cont,
+                         Rcpp::IntegerMatrix tX_cat, Rcpp::IntegerVector M, std::string family, std::string link,
+                         bool heteroskedastic, bool verbose, int print_every) {
+  Rcpp::RNGScope scope;
+  data_info di = prediction_data(tX_cont, tX_cat, print_every, "multi_predict");
+  const int R = tZ.nrow();
+  const int n = di.n;
+  const int nd = tree_draws.size();
+  std::vector<double> fit(n, 0.0);
+  Rcpp::NumericMatrix fit_out(nd, n);
+  Rcpp::NumericVector raw_beta(static_cast<R_xlen_t>(nd) * n * R);
+  raw_beta.attr("dim") = Rcpp::IntegerVector::create(nd, n, R);
+  Rcpp::NumericMatrix sigma_out(heteroskedastic ? nd : 0, heteroskedastic ? n : 0);
+  inverse_link inv(family, link, false);
+  const bool gaussian = family == "gaussian";
+
+  // Limits the reading relies on, checked before any draw is evaluated: the
+  // modifiers match the data, M names every ensemble read, and every draw
+  // holds the ensembles read (the mean ensembles, and the log-variance
+  // ensemble of a heteroskedastic Gaussian fit at position R).
+  check_modifiers(tZ, n);
+  di.R = R;
+  di.z = tZ.begin();
+  const bool read_sigma = gaussian && heteroskedastic;
+  const int ensembles_read = R + (read_sigma ? 1 : 0);
+  if (M.size() < ensembles_read) {
+    std::ostringstream msg;
+    msg << "[multi_predict]: M has " << M.size() << " entries but " << ensembles_read
+        << " ensembles are read (one per row of tZ" << (read_sigma ? ", and the log-variance ensemble)!" : ")!");
+    fail(msg);
+  }
+  std::vector<Rcpp::List> draws(nd);
+  for (int i = 0; i < nd; ++i) {
+    draws[i] = Rcpp::as<Rcpp::List>(tree_draws[i]);
+    const int found = draws[i].size();
+    // counts that the family's own check at the draw lets through
+    bool passes = !gaussian ? found == R : (!heteroskedastic || found == R || found == R + 1);
+    if (passes && found < ensembles_read) {
+      std::ostringstream msg;
+      msg << "[multi_predict]: draw " << i << " (0-based) holds " << found << " ensembles but " << ensembles_read
+          << " are read!";
+      fail(msg);
+    }
+  }
+
+  // one reader per ensemble, so that each keeps its own trees from draw to draw
+  std::vector<std::unique_ptr<stored_ensemble> > ensembles;
+  for (int r = 0; r < ensembles_read; ++r) ensembles.emplace_back(new stored_ensemble(di, "multi_predict"));
+  Sigma sigma_model;
+  std::vector<double> eta(n, 0.0);
+  const double* z = di.z;
+  for (int i = 0; i < nd; ++i) {
+    mark_draw(i, nd, print_every, verbose);
+    Rcpp::List& L = draws[i];
+    const int found = L.size();
+    if (gaussian ? (heteroskedastic && found != R && found != R + 1) : found != R) {
+      ensemble_count_lines(i, found, R);
+      throw std::runtime_error("Unexpected number of tree ensembles detected");
+    }
+    if (!gaussian) std::fill(eta.begin(), eta.end(), 0.0);
+    for (int r = 0; r < R; ++r) {
+      ensembles[r]->evaluate(L[r], M[r], i, fit);
+      double* beta = &raw_beta[i + static_cast<R_xlen_t>(nd) * n * r];
+      for (int j = 0; j < n; ++j) {
+        beta[static_cast<R_xlen_t>(nd) * j] = fit[j];
+        const double term = z[static_cast<R_xlen_t>(j) * R + r] * fit[j];
+        if (gaussian) fit_out(i, j) += term;
+        else eta[j] += term;
+      }
+    }
+    if (!gaussian) {
+      for (int j = 0; j < n; ++j) fit_out(i, j) = inv(eta[j]);
+    } else if (heteroskedastic) {
+      ensembles[R]->evaluate(L[R], M[R], i, fit);
+      for (int j = 0; j < n; ++j) sigma_out(i, j) = std::sqrt(sigma_model.inv_link(fit[j]));
+    }
+  }
+  Rcpp::List out = Rcpp::List::create(Rcpp::Named("fit") = fit_out, Rcpp::Named("raw_beta") = raw_beta);
+  if (heteroskedastic) out["sigma"] = sigma_out;
+  return out;
+}

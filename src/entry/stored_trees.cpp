@@ -1,0 +1,97 @@
+#include "entry/stored_trees.h"
+
+#include <Rmath.h>
+
+#include <stdexcept>
+
+#include "model/console.h"
+#include "samplers/sampler_frame.h"
+
+data_info prediction_data(Rcpp::NumericMatrix& tX_cont, Rcpp::IntegerMatrix& tX_cat, int print_every,
+                          const char* caller) {
+  data_info di;
+  di.p_cont = tX_cont.size() > 0 ? tX_cont.nrow() : 0;
+  di.p_cat = tX_cat.size() > 0 ? tX_cat.nrow() : 0;
+  di.p = di.p_cont + di.p_cat;
+  if (di.p_cont == 0 && di.p_cat == 0) throw std::runtime_error("Need to supply tX_cont or tX_cat!");
+  di.n = di.p_cont > 0 ? tX_cont.ncol() : tX_cat.ncol();
+  if (di.p_cont > 0 && di.p_cat > 0 && tX_cont.ncol() != tX_cat.ncol())
+    throw std::runtime_error("[" + std::string(caller) + "]: tX_cont and tX_cat must have the same number of columns!");
+  if (print_every < 1) throw std::runtime_error("[" + std::string(caller) + "]: print_every must be at least 1!");
+  di.R = 0;
+  if (di.p_cont > 0) di.x_cont = tX_cont.begin();
+  if (di.p_cat > 0) di.x_cat = tX_cat.begin();
+  return di;
+}
+
+inverse_link::inverse_link(const std::string& family, const std::string& link, bool probit_allowed) {
+  if (family == "gaussian" && link == "identity") {
+    kind_ = identity;
+  } else if (probit_allowed && family == "binomial" && link == "probit") {
+    kind_ = probit;
+  } else if (family == "binomial" && link == "logit") {
+    kind_ = model;
+    model_.reset(new Logit());
+  } else if (family == "poisson" && link == "log") {
+    kind_ = model;
+    model_.reset(new Poisson());
+  } else {
+    console_line() << "Model fit object cointains family = " << family << " and link = " << link;
+    throw std::runtime_error("Unsupported family and link combination!");
+  }
+}
+
+double inverse_link::operator()(double f) const {
+  switch (kind_) {
+    case probit:
+      return R::pnorm(f, 0.0, 1.0, 1, 0);
+    case model:
+      return model_->inv_link(f);
+    default:
+      return f;
+  }
+}
+
+void mark_draw(int i, int nd, int print_every, bool verbose) {
+  if (i % print_every != 0) return;
+  check_user_interrupt();
+  if (verbose) console_line() << "  Iteration: " << ((i == 0 || i == nd - 1) ? i + 1 : i) << " of " << nd;
+}
+
+stored_ensemble::stored_ensemble(data_info& di, const char* caller)
+    : di_(di), caller_(caller), reader_(conv_, &check_user_interrupt, 4096) {}
+
+// Rules index the new data by predictor number: a rule naming a predictor
+// beyond the new data would read outside them. A rule on a predictor kind the
+// new data lack altogether is left to routing, which gives NaN.
+void stored_ensemble::check_rules(std::size_t tree_index, int draw) {
+  std::size_t end = tree_index + 1 < forest_.roots.size() ? forest_.roots[tree_index + 1] : forest_.nodes.size();
+  for (std::size_t k = forest_.roots[tree_index]; k < end; ++k) {
+    const flat_node& nd = forest_.nodes[k];
+    if (nd.kind == flat_cont && di_.p_cont > 0 && (nd.var < 0 || nd.var >= di_.p_cont)) {
+      console_line() << "iter = " << draw << " tree = " << tree_index << " node = " << nd.nid
+                     << " continuous predictor = " << nd.var << " (0-based)";
+      throw std::runtime_error("[" + caller_ + "]: a stored rule names a continuous predictor that tX_cont does not have!");
+    }
+    if (nd.kind == flat_cat && di_.p_cat > 0 && (nd.var < 0 || nd.var >= di_.p_cat)) {
+      console_line() << "iter = " << draw << " tree = " << tree_index << " node = " << nd.nid
+                     << " categorical predictor = " << nd.var << " (0-based)";
+      throw std::runtime_error("[" + caller_ + "]: a stored rule names a categorical predictor that tX_cat does not have!");
+    }
+  }
+}
+
+void stored_ensemble::evaluate(SEXP texts_in, int M, int draw, std::vector<double>& fit) {
+  Rcpp::CharacterVector texts = Rcpp::as<Rcpp::CharacterVector>(texts_in);
+  if (texts.size() != M) {
+    console_line() << "iter = " << draw << " # tree strings = " << texts.size();
+    throw std::runtime_error("Unexpected number of tree strings!");
+  }
+  forest_.clear();
+  for (int t = 0; t < M; ++t) {
+    SEXP s = STRING_ELT(texts, t);
+    reader_.read(CHAR(s), static_cast<std::size_t>(LENGTH(s)), forest_);
+    check_rules(static_cast<std::size_t>(t), draw);
+  }
+  fit_flat_ensemble(fit, forest_, di_, &cache_);
+}

@@ -1,0 +1,65 @@
+#ifndef QUORVANE_STORED_TREES_H
+#define QUORVANE_STORED_TREES_H
+
+#include <Rcpp.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kernels/gen_model.h"
+#include "model/flat_tree.h"
+#include "model/records.h"
+#include "model/tree_text.h"
+
+// What the prediction routines share: the new data, the inverse link of the
+// fit's family, the progress line and interrupt check of each draw, and the
+// reading and evaluation of one stored ensemble.
+
+// The new data (one column per observation; a matrix without elements means
+// no predictors of that kind). Refuses no data at all, matrices whose column
+// counts differ and print_every below 1.
+data_info prediction_data(Rcpp::NumericMatrix& tX_cont, Rcpp::IntegerMatrix& tX_cat, int print_every,
+                          const char* caller);
+
+// The inverse link of an accepted (family, link) pair. The probit pair is
+// accepted only when `probit_allowed`; any other pair prints its console
+// line and stops with "Unsupported family and link combination!".
+class inverse_link {
+public:
+  inverse_link(const std::string& family, const std::string& link, bool probit_allowed);
+  double operator()(double f) const;
+
+private:
+  enum kind_t { identity, probit, model };
+  kind_t kind_;
+  std::unique_ptr<GenModel> model_;
+};
+
+// At draws whose index is a multiple of print_every: the interrupt check and,
+// if verbose, the progress line (the first and the last draw counted from 1).
+void mark_draw(int i, int nd, int print_every, bool verbose);
+
+// Reads the stored texts of one ensemble of a draw (texts read with an
+// interrupt check every few thousand lines) and evaluates the ensemble on the
+// new data. One object per ensemble of the fit, used draw after draw: trees
+// that kept their rules since the previous draw reuse their leaves.
+class stored_ensemble {
+public:
+  stored_ensemble(data_info& di, const char* caller);
+  // texts: the ensemble's texts, coerced to a character vector. With other
+  // than M texts prints "iter = " draw " # tree strings = " k and stops.
+  // Leaves the ensemble's output at every observation in fit.
+  void evaluate(SEXP texts, int M, int draw, std::vector<double>& fit);
+
+private:
+  void check_rules(std::size_t tree_index, int draw);
+  data_info& di_;
+  std::string caller_;
+  set_str_conversion conv_;
+  tree_text_reader reader_;
+  flat_forest forest_;
+  leaf_cache cache_;
+};
+
+#endif

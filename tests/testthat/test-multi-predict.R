@@ -1,0 +1,165 @@
+# multi_predict on hand-built tree texts: coefficient functions, fitted values
+# and standard deviations, the shapes of every result, and every message.
+
+mp <- qv_multi_predict
+sp <- function(draws, Xc, Xk, M, family = "gaussian", link = "identity") {
+  .Call(Quorvane:::`_Quorvane_single_predict`, draws, Xc, Xk, M, family, link, FALSE, 1L)
+}
+no_cat <- matrix(integer(0), 0, 0)
+
+t_cont <- "1 r 0 0.5 0\n2 m -1 \n3 m 2 \n"
+t_cat <- "1 r 1 0 3 a 4 \n2 m 0.25 \n3 m -0.5 \n"
+t_deep <- "1 r 0 0.5 1\n2 r 1 0 3 8 6 \n4 m 0.125 \n5 m 1.5 \n3 m -2 \n"
+t_var <- "1 r 0 0.3 1\n2 m -0.5 \n3 m 0.75 \n"
+Xc <- rbind(c(0.1, 0.7, 0.5, -3), c(0.9, 0.2, 0.4, 0.6))
+Xk <- matrix(c(0L, 1L, 2L, 1L), nrow = 1)
+tZ <- rbind(c(1, 1, 1, 1), c(0.5, -2, 3, 0))
+M <- c(2L, 1L, 1L)
+# draw d: ensemble 0 (two trees), ensemble 1 (one tree), log-variance ensemble
+draw1 <- list(c(t_cont, t_cat), t_deep, t_var)
+draw2 <- list(c(t_deep, t_cont), t_cat, t_cont)
+draws <- list(draw1, draw2)
+# each ensemble's output, from single_predict (tested against hand values)
+ens <- function(k) rbind(sp(list(draw1[[k]]), Xc, Xk, M[k]), sp(list(draw2[[k]]), Xc, Xk, M[k]))
+b0 <- ens(1)
+b1 <- ens(2)
+h <- ens(3)
+eta <- rep(tZ[1, ], each = 2) * b0 + rep(tZ[2, ], each = 2) * b1
+
+test_that("the Gaussian pair returns the coefficient functions and their weighted sum", {
+  res <- mp(draws, tZ, Xc, Xk, M)
+  expect_named(res, c("fit", "raw_beta"))
+  expect_identical(dim(res$raw_beta), c(2L, 4L, 2L))
+  expect_identical(res$raw_beta[, , 1], b0)
+  expect_identical(res$raw_beta[, , 2], b1)
+  expect_identical(res$fit, eta)
+  expect_identical(res$fit, vc_linear_predictor(res$raw_beta, tZ))
+  # draws of R + 1 lists without heteroskedastic: the last list is ignored
+  expect_identical(mp(lapply(draws, `[`, 1:2), tZ, Xc, Xk, M), res)
+})
+
+test_that("logit and Poisson apply their inverse link to the linear predictor", {
+  two <- lapply(draws, `[`, 1:2)
+  res <- mp(two, tZ, Xc, Xk, M[1:2], "binomial", "logit")
+  expect_equal(res$fit, plogis(eta), tolerance = 1e-15)
+  expect_identical(res$raw_beta[, , 2], b1)
+  expect_equal(mp(two, tZ, Xc, Xk, M[1:2], "poisson", "log")$fit, exp(eta), tolerance = 1e-15)
+})
+
+test_that("a heteroskedastic fit adds sigma from the log-variance ensemble after the mean ensembles", {
+  res <- mp(draws, tZ, Xc, Xk, M, heteroskedastic = TRUE)
+  expect_named(res, c("fit", "raw_beta", "sigma"))
+  expect_identical(res$fit, eta)
+  expect_equal(res$sigma, sqrt(exp(h)), tolerance = 1e-15)
+  # with logit the draws hold the R mean ensembles only and sigma stays zero
+  res <- mp(lapply(draws, `[`, 1:2), tZ, Xc, Xk, M[1:2], "binomial", "logit", heteroskedastic = TRUE)
+  expect_identical(res$sigma, matrix(0, 2, 4))
+  expect_equal(res$fit, plogis(eta), tolerance = 1e-15)
+})
+
+test_that("single leaves of value 0 give 0, 0.5 and 1, and sigma 1", {
+  leaf <- "1 m 0 \n"
+  d <- list(list(leaf, leaf, leaf))
+  expect_identical(mp(d, tZ, Xc, Xk, c(1L, 1L, 1L), heteroskedastic = TRUE),
+                   list(fit = matrix(0, 1, 4), raw_beta = array(0, c(1, 4, 2)), sigma = matrix(1, 1, 4)))
+  expect_identical(mp(list(list(leaf, leaf)), tZ, Xc, Xk, c(1L, 1L), "binomial", "logit")$fit, matrix(0.5, 1, 4))
+  expect_identical(mp(list(list(leaf, leaf)), tZ, Xc, Xk, c(1L, 1L), "poisson", "log")$fit, matrix(1, 1, 4))
+})
+
+test_that("no draws give empty results of the right shapes; an unsupported pair is rejected even then", {
+  res <- mp(list(), tZ, Xc, Xk, M, heteroskedastic = TRUE)
+  expect_identical(dim(res$fit), c(0L, 4L))
+  expect_identical(dim(res$raw_beta), c(0L, 4L, 2L))
+  expect_identical(dim(res$sigma), c(0L, 4L))
+  expect_named(mp(list(), tZ, Xc, Xk, M), c("fit", "raw_beta"))
+  for (pr in list(c("binomial", "probit"), c("Gaussian", "identity"), c("poisson", "identity"))) {
+    out <- capture.output(err <- tryCatch(mp(list(), tZ, Xc, Xk, M, pr[1], pr[2]), error = identity))
+    expect_identical(conditionMessage(err), "Unsupported family and link combination!")
+    expect_identical(out, paste0("Model fit object cointains family = ", pr[1], " and link = ", pr[2]))
+  }
+})
+
+test_that("with R = 1 and a row of ones, fit equals single_predict and raw_beta slice 0 equals fit", {
+  set.seed(8)
+  n <- 80
+  X <- matrix(runif(n * 2, -1, 1), n)
+  X_test <- matrix(runif(10 * 2, -1, 1), 10)
+  fit <- qv_single_fit(X[, 1] - X[, 2]^2 + rnorm(n, sd = 0.2), X = X, X_test = X_test, M = 6L, nd = 8L, burn = 10L,
+                       save_trees = TRUE)
+  one <- matrix(1, 1, 10)
+  res <- mp(lapply(fit$trees, list), one, t(X_test), no_cat, 6L)
+  expect_identical(res$fit, sp(fit$trees, t(X_test), no_cat, 6L))
+  expect_identical(res$raw_beta[, , 1], res$fit)
+  expect_lt(max(abs(res$fit - fit$fit_test)), 1e-12)
+})
+
+test_that("draws with the wrong number of tree strings or ensembles stop with their lines", {
+  bad <- list(draw1, list(t_cont, t_deep, t_var))
+  out <- capture.output(err <- tryCatch(mp(bad, tZ, Xc, Xk, M), error = identity))
+  expect_identical(conditionMessage(err), "Unexpected number of tree strings!")
+  expect_identical(out, "iter = 1 # tree strings = 1")
+  # the log-variance ensemble is checked too
+  out <- capture.output(err <- tryCatch(mp(list(draw1), tZ, Xc, Xk, c(2L, 1L, 2L), heteroskedastic = TRUE),
+                                        error = identity))
+  expect_identical(out, "iter = 0 # tree strings = 1")
+  cases <- list(
+    list(d = list(draw1[1:2], draw1), family = "binomial", link = "logit", het = FALSE, iter = 1, k = 3),
+    list(d = list(draw1[1]), family = "poisson", link = "log", het = TRUE, iter = 0, k = 1),
+    list(d = list(draw1, c(draw1, list(t_var))), family = "gaussian", link = "identity", het = TRUE, iter = 1, k = 4),
+    list(d = list(draw1[1]), family = "gaussian", link = "identity", het = TRUE, iter = 0, k = 1))
+  for (cs in cases) {
+    out <- capture.output(err <- tryCatch(mp(cs$d, tZ, Xc, Xk, M, cs$family, cs$link, cs$het), error = identity))
+    expect_identical(conditionMessage(err), "Unexpected number of tree ensembles detected")
+    expect_identical(out, c(paste0("iter = ", cs$iter, " found ", cs$k, " ensembles."), " Expected 2 ensembles"))
+  }
+})
+
+test_that("progress lines show the first and the last draw counted from 1", {
+  out <- capture.output(res <- mp(rep(list(draw1), 3), tZ, Xc, Xk, M, verbose = TRUE))
+  expect_identical(out, c("  Iteration: 1 of 3", "  Iteration: 1 of 3", "  Iteration: 3 of 3"))
+  expect_identical(capture.output(res <- mp(rep(list(draw1), 3), tZ, Xc, Xk, M)), character(0))
+})
+
+test_that("observations that a stored rule cannot route get NaN in their coefficient and fit", {
+  Xk_bad <- matrix(c(0L, 7L, 2L, 1L), nrow = 1)
+  out <- capture.output(res <- mp(list(draw1), tZ, Xc, Xk_bad, M))
+  # observation 1 (0-based) meets a categorical rule in both ensembles
+  expect_true(all(is.nan(res$raw_beta[1, 2, ])) && is.nan(res$fit[1, 2]))
+  expect_false(anyNA(res$raw_beta[1, -2, ]))
+  expect_identical(out, rep("[get_bn]: could not find value of categorical predictor in either left or right cutset!", 2))
+})
+
+test_that("a corrupted text stops the call with the reader's message", {
+  bad <- list(draw1, list(c(t_cont, "1 r 1 0 3 A 4 \n2 m 0 \n3 m 0 \n"), t_deep))
+  out <- capture.output(err <- tryCatch(mp(bad, tZ, Xc, Xk, M), error = identity))
+  expect_identical(conditionMessage(err), "character not found in hex_to_str_lookup!")
+  expect_identical(out, "[hex_to_set]: character A")
+})
+
+test_that("inputs the reading relies on are refused before any draw is evaluated", {
+  long <- rep(list(draw1), 5)
+  cases <- list(
+    list(args = list(long, tZ[, 1:3], Xc, Xk, M),
+         msg = "[multi_predict]: tZ must have one column per observation (ncol(tZ) = 3, n = 4)!"),
+    list(args = list(long, replace(tZ, 3, NA), Xc, Xk, M), msg = "[multi_predict]: tZ must not contain NA or NaN!"),
+    list(args = list(long, replace(tZ, 8, NaN), Xc, Xk, M), msg = "[multi_predict]: tZ must not contain NA or NaN!"),
+    list(args = list(long, tZ, Xc, Xk, M[1]),
+         msg = "[multi_predict]: M has 1 entries but 2 ensembles are read (one per row of tZ)!"),
+    list(args = list(long, tZ, Xc, Xk, M[1:2], heteroskedastic = TRUE),
+         msg = "[multi_predict]: M has 2 entries but 3 ensembles are read (one per row of tZ, and the log-variance ensemble)!"),
+    list(args = list(c(long, list(draw1[1])), tZ, Xc, Xk, M),
+         msg = "[multi_predict]: draw 5 (0-based) holds 1 ensembles but 2 are read!"),
+    list(args = list(c(long, list(draw1[1:2])), tZ, Xc, Xk, M, heteroskedastic = TRUE),
+         msg = "[multi_predict]: draw 5 (0-based) holds 2 ensembles but 3 are read!"),
+    list(args = list(long, tZ, Xc, matrix(0L, 1, 3), M),
+         msg = "[multi_predict]: tX_cont and tX_cat must have the same number of columns!"),
+    list(args = list(long, tZ, matrix(numeric(0), 0, 0), no_cat, M), msg = "Need to supply tX_cont or tX_cat!"),
+    list(args = list(long, tZ, Xc, Xk, M, print_every = 0L), msg = "[multi_predict]: print_every must be at least 1!"))
+  for (cs in cases) {
+    out <- capture.output(err <- tryCatch(do.call(mp, c(cs$args, verbose = TRUE)), error = identity))
+    expect_identical(conditionMessage(err), cs$msg)
+    expect_identical(out, character(0))
+  }
+  # infinite modifiers are numbers: accepted
+  expect_silent(mp(list(draw1), replace(tZ, 2, Inf), Xc, Xk, M))
+})
