@@ -10,6 +10,9 @@
 static const R_CallMethodDef CallEntries[] = {
     {"_Quorvane_detect_nesting", (DL_FUNC)&_Quorvane_detect_nesting, 3},
     {"_Quorvane_multi_fit", (DL_FUNC)&_Quorvane_multi_fit, 34},
+    {"_Quorvane_multi_fit_heteroskedastic", (DL_FUNC)&_Quorvane_multi_fit_heteroskedastic, 33},
+    {"_Quorvane_multi_logit_fit", (DL_FUNC)&_Quorvane_multi_logit_fit, 32},
+    {"_Quorvane_multi_poisson_fit", (DL_FUNC)&_Quorvane_multi_poisson_fit, 32},
     {"_Quorvane_multi_probit_fit", (DL_FUNC)&_Quorvane_multi_probit_fit, 31},
     {"_Quorvane_single_predict", (DL_FUNC)&_Quorvane_single_predict, 8},
     {"_Quorvane_multi_predict", (DL_FUNC)&_Quorvane_multi_predict, 10},

@@ -85,6 +85,15 @@ baselines <- function(d) {
     multi_fit = c(list(Y_train = d$y), multi_design, structure_block, multi_prior,
                   list(sigma_init = 1, nu = 3, lambda = 0.1), chain, store),
     multi_probit_fit = c(list(Y_train = d$y01), multi_design, structure_block, multi_prior, chain, store),
+    multi_logit_fit = c(list(Y_train = d$y01), multi_design, structure_block, multi_prior, chain,
+                        list(max_iter = 20L), store),
+    multi_poisson_fit = c(list(Y_train = d$ycount), multi_design, structure_block, multi_prior, chain,
+                          list(max_iter = 20L), store),
+    multi_fit_heteroskedastic = c(list(Y_train = d$y, incl_mat = multi_design$incl_mat, incl_sigma = d$incl),
+                                  multi_design[-1], structure_block,
+                                  list(M = c(3L, 2L, 2L), alpha = c(0.95, 0.9, 0.95), beta = c(2, 1.5, 2),
+                                       mu0 = c(0, 0.1, 0), tau = c(0.5, 0.3, 0.4)),
+                                  chain, list(max_iter = 20L), store),
     single_fit_heteroskedastic = c(list(Y_train = d$y, incl_mat = d$incl, incl_sigma = d$incl), design[-1],
                                    structure_block, list(M = c(3L, 2L), alpha = c(0.95, 0.9), beta = c(2, 1.5),
                                                          mu0 = c(0, 0.1), tau = c(0.5, 0.4)),
@@ -272,8 +281,9 @@ pair_cases <- function(d) {
 # Case list
 
 fit_names <- c("single_fit", "single_logit_fit", "single_poisson_fit", "single_probit_fit", "multi_fit",
-               "multi_probit_fit", "single_fit_heteroskedastic")
-multi_names <- c("multi_fit", "multi_probit_fit")
+               "multi_probit_fit", "single_fit_heteroskedastic", "multi_logit_fit", "multi_poisson_fit",
+               "multi_fit_heteroskedastic")
+multi_names <- c("multi_fit", "multi_probit_fit", "multi_logit_fit", "multi_poisson_fit", "multi_fit_heteroskedastic")
 
 # Cases of the varying-coefficient samplers (two ensembles in the baseline).
 multi_pair_cases <- function(d) {
@@ -389,6 +399,32 @@ build_cases <- function() {
       if (routine %in% c("single_logit_fit", "single_poisson_fit")) {
         add(routine, "max_iter 0", with_args(base, list(max_iter = 0L)))
         add(routine, "max_iter huge, tau huge", with_args(base, list(max_iter = .Machine$integer.max, tau = 1e300)))
+      }
+      if (routine %in% c("multi_logit_fit", "multi_poisson_fit", "multi_fit_heteroskedastic")) {
+        big <- function(v) rep(v, length(base$tau))
+        mg <- list(
+          "max_iter 0" = list(max_iter = 0L), "max_iter -1" = list(max_iter = -1L),
+          "max_iter huge, tau huge" = list(max_iter = .Machine$integer.max, tau = big(1e300)),
+          "tau tiny" = list(tau = big(1e-300)), "mu0 huge" = list(mu0 = big(1e300)),
+          "modifiers 1e160" = list(tZ_train = 1e160 * d$tZ, tZ_test = 1e160 * d$tZ_test),
+          "modifiers -1e300" = list(tZ_train = -1e300 * d$tZ),
+          "counts 300" = list(Y_train = if (is.integer(base$Y_train)) base$Y_train + 300L else base$Y_train + 300))
+        for (vn in names(mg)) add(routine, vn, with_args(base, mg[[vn]]))
+      }
+      if (routine == "multi_fit_heteroskedastic") {
+        ht <- list(
+          "M of R" = list(M = c(3L, 2L)), "tau of R" = list(tau = c(0.5, 0.3)),
+          "log-variance M 0" = list(M = c(3L, 2L, 0L)), "log-variance M -1" = list(M = c(3L, 2L, -1L)),
+          "log-variance M int max" = list(M = c(3L, 2L, .Machine$integer.max)),
+          "log-variance tau 0" = list(tau = c(0.5, 0.3, 0)), "M of four" = list(M = c(3L, 2L, 2L, 1L)),
+          "incl_sigma zeros" = list(incl_sigma = matrix(0L, 4, 1)),
+          "incl_sigma NA" = list(incl_sigma = matrix(NA_integer_, 4, 1)),
+          "incl_sigma 0 x 0" = list(incl_sigma = matrix(integer(0), 0, 0)),
+          "incl_sigma one entry" = list(incl_sigma = matrix(1L, 1, 1)),
+          "incl_mat three columns" = list(incl_mat = matrix(1L, 4, 3)),
+          "Y_train huge" = list(Y_train = poke(base$Y_train, 1, 1e300)),
+          "Y_train NaN" = list(Y_train = poke(base$Y_train, 2, NaN)))
+        for (vn in names(ht)) add(routine, vn, with_args(base, ht[[vn]]))
       }
       if (routine == "single_fit_heteroskedastic") {
         no_int <- matrix(integer(0), 0, 0)

@@ -6,19 +6,26 @@
 
 #include "kernels/gen_model.h"
 #include "kernels/laplace.h"
+#include "samplers/gen_family.h"
 #include "samplers/sampler_frame.h"
 
-// The log-variance ensemble of the heteroskedastic samplers: trees fitted
-// through the Sigma family on the mean model's residual, their sum eta being
-// each observation's log error variance.
+// The two passes of the heteroskedastic samplers. The log-variance ensemble's
+// trees are fitted through the Sigma family on the mean model's residual,
+// their sum eta being each observation's log error variance; the mean
+// ensembles' trees weight each observation by 1/exp(eta).
+
+// One pass over a mean ensemble's trees in order, each against the partial
+// residual of all other trees (read by the backfitting kernel from the full
+// residual in di_train.rp) and the current log-variances: the single form when
+// r is negative, else coefficient ensemble r (weighted by its modifiers).
+// variance holds every training observation's exp(eta_i), formed once from
+// the current eta (log_variances_to_variances) for all mean passes of an
+// iteration. With sparse splitting the splitting probabilities follow after
+// every tree. Returns the number of accepted moves.
+int heteroskedastic_mean_pass(tree_ensemble& ens, sampler_frame& fr, const double* variance, int r = -1);
 
 // Per-observation standard deviation sqrt(inv_link(eta)) of the family.
 inline double sd_from_log_variance(double eta, GenModel& model) { return std::sqrt(model.inv_link(eta)); }
-
-// The Laplace approximation of every leaf of every tree, computed once at
-// set-up from the current rp and eta of di_train.
-void approximate_every_leaf(std::vector<laplace_map>& lap_maps, tree_ensemble& ens, data_info& di_train,
-                            GenModel& model);
 
 // One pass over the log-variance trees in order: each tree's fit is taken out
 // of eta, the tree is moved by update_tree_gen_single against rp (left

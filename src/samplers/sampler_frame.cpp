@@ -309,6 +309,11 @@ split_probs flagged_split_probs(const int* flags, int p, int r) {
   return s;
 }
 
+void check_flag_count(const Rcpp::IntegerMatrix& flags, int p, const char* name) {
+  if (flags.size() < p)
+    fail(std::string(name) + " must hold at least one selection flag per predictor (" + str(p) + ")");
+}
+
 tree_ensemble::tree_ensemble(sampler_frame& f, int M_, int column, double alpha, double beta, double mu0, double tau)
     : tree_ensemble(f, M_, column, uniform_split_probs(f.p), alpha, beta, mu0, tau) {}
 

@@ -177,6 +177,10 @@ split_probs uniform_split_probs(int p);
 // covariate needed for each ensemble!".
 split_probs flagged_split_probs(const int* flags, int p, int r);
 
+// Refuses a selection matrix with fewer than p entries: "<name> must hold at
+// least one selection flag per predictor (p)".
+void check_flag_count(const Rcpp::IntegerMatrix& flags, int p, const char* name);
+
 // One ensemble: its trees with their training and test leaf maps, its
 // splitting probabilities, sparsity parameter, split counts and prior record.
 // Refuses a tau that is not positive and finite and a mu0 that is not finite.

@@ -43,6 +43,9 @@ bad_inputs_baselines <- function(d) {
     single_probit_fit = fit_args(d$y01, list(), list()),
     multi_fit = multi_args(fit_args(d$y, list(sigma_init = 1, nu = 3, lambda = 0.1), list()), d),
     multi_probit_fit = multi_args(fit_args(d$y01, list(), list()), d),
+    multi_logit_fit = multi_args(fit_args(d$y01, list(), list(max_iter = 20L)), d),
+    multi_poisson_fit = multi_args(fit_args(d$y01, list(), list(max_iter = 20L)), d),
+    multi_fit_heteroskedastic = heteroskedastic_args(multi_args(fit_args(d$y, list(), list(max_iter = 20L)), d)),
     single_fit_heteroskedastic = heteroskedastic_args(fit_args(d$y, list(), list(max_iter = 20L)))
   )
 }
@@ -285,12 +288,55 @@ multi_cases <- function(d) {
     list("multi_fit", "nu * lambda overflows", list(lambda = 1e308), "nu * lambda is not a finite number", fixed = TRUE),
     list("multi_probit_fit", "outcome 2", list(Y_train = replace(d$y01, 4, 2L)), "For probit regression, all outcomes must be 1 or 0"),
     list("multi_probit_fit", "NA outcome", list(Y_train = replace(d$y01, 4, NA)), "For probit regression, all outcomes must be 1 or 0"),
-    list("multi_probit_fit", "NA beyond the observations", list(Y_train = c(d$y01, NA)), "Y_train holds NA beyond the outcomes")
+    list("multi_probit_fit", "NA beyond the observations", list(Y_train = c(d$y01, NA)), "Y_train holds NA beyond the outcomes"),
+    list("multi_logit_fit", "outcome 2", list(Y_train = replace(d$y01, 4, 2L)),
+         "Y_train must hold 0 or 1 for logit regression: element 4 is 2"),
+    list("multi_logit_fit", "outcome -1", list(Y_train = replace(d$y01, 1, -1L)),
+         "Y_train must hold 0 or 1 for logit regression: element 1 is -1"),
+    list("multi_logit_fit", "NA outcome", list(Y_train = replace(d$y01, 7, NA)),
+         "Y_train must hold 0 or 1 for logit regression: element 7 is NA"),
+    list("multi_poisson_fit", "negative count", list(Y_train = replace(d$y01, 3, -2L)),
+         "Y_train must hold counts of 0 or more for Poisson regression: element 3 is -2"),
+    list("multi_poisson_fit", "NA count", list(Y_train = replace(d$y01, 12, NA)),
+         "Y_train must hold counts of 0 or more for Poisson regression: element 12 is NA")
   )
-  routines <- c("multi_fit", "multi_probit_fit")
+  routines <- c("multi_fit", "multi_probit_fit", "multi_logit_fit", "multi_poisson_fit")
   c(do.call(c, lapply(routines, function(r) lapply(c(lapply(sampler_cases(d), fixed_msg), cases),
                                                    function(cs) c(list(r), cs)))),
-    own)
+    own, multi_heteroskedastic_cases(d, fixed_msg))
+}
+
+# The heteroskedastic varying-coefficient fit: R = 1 coefficient ensemble and
+# the log-variance ensemble, so its prior vectors have two elements.
+multi_heteroskedastic_cases <- function(d, fixed_msg) {
+  base <- bad_inputs_baselines(d)$multi_fit_heteroskedastic
+  shared <- lapply(lapply(sampler_cases(d), fixed_msg), function(cs)
+    list(cs[[1]], heteroskedastic_change(cs[[2]], base), cs[[3]]))
+  plus_one <- "elements but there are 2 ensembles \\(rows of tZ_train and the log-variance ensemble\\)"
+  own <- list(
+    list("M of length R", list(M = 2L), paste("M has 1", plus_one)),
+    list("alpha of length R", list(alpha = 0.95), paste("alpha has 1", plus_one)),
+    list("beta of length R", list(beta = 2), paste("beta has 1", plus_one)),
+    list("mu0 of length R", list(mu0 = 0), paste("mu0 has 1", plus_one)),
+    list("tau of length R", list(tau = 0.5), paste("tau has 1", plus_one)),
+    list("two ensembles, vectors of two", list(tZ_train = rbind(d$tZ, 1), tZ_test = rbind(d$tZ_test, 1),
+                                               incl_mat = matrix(1L, 4, 2)),
+         "M has 2 elements but there are 3 ensembles"),
+    list("incl_sigma too short", list(incl_sigma = matrix(1L, 3, 1)),
+         "incl_sigma must hold at least one selection flag per predictor \\(4\\)"),
+    list("incl_sigma without dim", list(incl_sigma = rep(1L, 4)), "Not a matrix"),
+    list("incl_sigma all zero", list(incl_sigma = matrix(0L, 4, 1)), "At least one covariate needed for each ensemble!"),
+    list("log-variance tau zero", list(tau = c(0.5, 0)), "tau must be positive and finite"),
+    list("log-variance tau infinite", list(tau = c(0.5, Inf)), "tau must be positive and finite"),
+    list("log-variance tree count negative", list(M = c(2L, -1L)), "M must not be negative"),
+    list("log-variance mu0 NaN", list(mu0 = c(0, NaN)), "mu0 must be finite"),
+    list("NaN outcome", list(Y_train = replace(d$y, 4, NaN)), "Y_train must be finite: element 4"),
+    list("Y_train shorter than tZ_train", list(Y_train = d$y[-1]), "Y_train has 11 elements but tZ_train has 12 columns"),
+    list("tZ_train without dim", list(tZ_train = as.vector(d$tZ)), "Not a matrix"),
+    list("NaN modifier", list(tZ_train = replace(d$tZ, 3, NaN)), "tZ_train must be finite: modifier 1 of observation 3"),
+    list("incl_mat without predictors", list(incl_mat = matrix(0L, 4, 1)), "At least one covariate needed for each ensemble!")
+  )
+  lapply(c(shared, own), function(cs) c(list("multi_fit_heteroskedastic"), cs))
 }
 
 test_that("hostile arguments end in a clear error", {

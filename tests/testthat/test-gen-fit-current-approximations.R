@@ -18,11 +18,19 @@ test_that("with single-leaf trees the ensemble's fit matches the exact posterior
   set.seed(404)
   n <- 50
   X <- matrix(runif(n * 2, -1, 1), n)
+  # the varying-coefficient forms with one ensemble and modifiers of 1
+  one <- matrix(1, n, 1)
+  y01 <- rbinom(n, 1, 0.8)
+  counts <- rpois(n, 3.3)
+  logit_ll <- function(f, y) sum(dbinom(y, 1, plogis(f), log = TRUE))
+  poisson_ll <- function(f, y) sum(dpois(y, exp(f), log = TRUE))
   cases <- list(
-    logit = list(fit = qv_single_logit_fit, y = rbinom(n, 1, 0.8), link = qlogis,
-                 loglik = function(f, y) sum(dbinom(y, 1, plogis(f), log = TRUE))),
-    poisson = list(fit = qv_single_poisson_fit, y = rpois(n, 3.3), link = log,
-                   loglik = function(f, y) sum(dpois(y, exp(f), log = TRUE))))
+    logit = list(fit = qv_single_logit_fit, y = y01, link = qlogis, loglik = logit_ll),
+    poisson = list(fit = qv_single_poisson_fit, y = counts, link = log, loglik = poisson_ll),
+    multi_logit = list(fit = function(y, X, ...) qv_multi_logit_fit(y, one, X, ...), y = y01, link = qlogis,
+                       loglik = logit_ll),
+    multi_poisson = list(fit = function(y, X, ...) qv_multi_poisson_fit(y, one, X, ...), y = counts, link = log,
+                         loglik = poisson_ll))
   for (fam in names(cases)) {
     cs <- cases[[fam]]
     for (M in c(1L, 10L)) {
@@ -40,18 +48,25 @@ test_that("with single-leaf trees the ensemble's fit matches the exact posterior
 
 test_that("Poisson counts in the hundreds and thousands give finite rates with the default max_iter", {
   # the first full Newton step from 0 lands near the count on the log scale
-  # (and beyond 709 exp overflows); the search must still reach the mode
+  # (and beyond 709 exp overflows); the search must still reach the mode,
+  # in the single form and in the varying-coefficient form (no 500-step line)
   for (level in c(300, 3000)) {
     set.seed(level)
     n <- 200
     X <- matrix(runif(n * 2, -1, 1), n)
+    z <- runif(n, 0.5, 1.5)
     rate <- level * ifelse(X[, 1] > 0, 1.5, 1)
     Y <- rpois(n, rate)
-    out <- capture.output(fit <- qv_single_poisson_fit(Y, X, M = 10L, nd = 100L, burn = 100L,
-                                                       save_samples = FALSE))
-    expect_identical(out, character(0))
-    expect_true(all(is.finite(fit$fit_train_mean)))
-    expect_lt(mean(abs(fit$fit_train_mean[, 1] - rate) / rate), 0.1, label = paste("level", level))
+    fits <- list(single = function() qv_single_poisson_fit(Y, X, M = 10L, nd = 100L, burn = 100L, save_samples = FALSE),
+                 multi = function() qv_multi_poisson_fit(Y, cbind(1, z), X, M = c(10L, 10L), nd = 100L, burn = 100L,
+                                                         save_samples = FALSE))
+    for (form in names(fits)) {
+      out <- capture.output(fit <- fits[[form]]())
+      label <- paste(form, "level", level)
+      expect_identical(out, character(0), label = label)
+      expect_true(all(is.finite(fit$fit_train_mean)), label = label)
+      expect_lt(mean(abs(fit$fit_train_mean[, 1] - rate) / rate), 0.1, label = label)
+    }
   }
 })
 

@@ -9,12 +9,6 @@ Z_test <- cbind(1, rnorm(7))
 Y <- vc_b0(X) + Z[, 2] * vc_b1(X) + rnorm(n, sd = 0.3)
 Yb <- as.integer(Y > median(Y))
 
-# Console output and error message of a call that is expected to fail.
-failure <- function(expr) {
-  msg <- NULL
-  out <- capture.output(tryCatch(expr, error = function(e) msg <<- conditionMessage(e)))
-  list(out = out, msg = msg)
-}
 
 test_that("result keys come in their order with their shapes", {
   M <- c(3L, 5L)

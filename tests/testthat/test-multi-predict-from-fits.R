@@ -43,3 +43,20 @@ test_that("a heteroskedastic single fit's trees reproduce its fit_test and sigma
   expect_lt(max(abs(pred$sigma - fit$sigma_test)), 1e-12)
   expect_gt(sum(fit$var_count[, , 2]), 0)
 })
+
+test_that("the logit, Poisson and heteroskedastic varying-coefficient fits' trees reproduce their test outputs", {
+  common <- list(Z = Z, X = X, Z_test = Z_test, X_test = X_test, X_cat = X_cat, X_cat_test = X_cat_test,
+                 cat_levels = levels, nd = 9L, burn = 8L, thin = 2L, save_trees = TRUE)
+  cases <- list(
+    list(fit = qv_multi_logit_fit, y = rbinom(n, 1, plogis(eta)), M = c(6L, 5L), family = "binomial",
+         link = "logit"),
+    list(fit = qv_multi_poisson_fit, y = rpois(n, exp(eta / 2)), M = c(6L, 5L), family = "poisson", link = "log"),
+    list(fit = qv_multi_fit_heteroskedastic, y = eta + rnorm(n, sd = ifelse(X[, 2] > 0, 1.5, 0.4)),
+         M = c(6L, 5L, 4L), family = "gaussian", link = "identity"))
+  for (cs in cases) {
+    fit <- do.call(cs$fit, c(list(Y = cs$y, M = cs$M), common))
+    expect_vc_fit_reproduced(fit, t(Z_test), t(X_test), t(X_cat_test), cs$M, cs$family, cs$link,
+                             heteroskedastic = length(cs$M) == 3)
+    expect_gt(sum(fit$var_count), 0)
+  }
+})

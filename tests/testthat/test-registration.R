@@ -2,6 +2,9 @@
 registered_routines <- c(
   "_Quorvane_detect_nesting" = 3,
   "_Quorvane_multi_fit" = 34,
+  "_Quorvane_multi_fit_heteroskedastic" = 33,
+  "_Quorvane_multi_logit_fit" = 32,
+  "_Quorvane_multi_poisson_fit" = 32,
   "_Quorvane_multi_probit_fit" = 31,
   "_Quorvane_single_predict" = 8,
   "_Quorvane_multi_predict" = 10,

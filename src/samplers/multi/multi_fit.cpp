@@ -29,7 +29,8 @@ Rcpp::List multi_fit(Rcpp::NumericVector Y_train, Rcpp::IntegerMatrix incl_mat, 
 
   double sigma = sigma_init;
   std::vector<double> residual(Y_train.begin(), Y_train.begin() + n_train);
-  mf.build_leaf_maps(residual);
+  fr.di_train.rp = residual.data();
+  mf.build_leaf_maps(residual.data());
   Rcpp::NumericMatrix sigma_draws(fr.total_iter, 1);
   const double* y = Y_train.begin();
 

@@ -17,17 +17,21 @@ std::string str(long long v) {
   return s.str();
 }
 
-// Every per-ensemble vector has an element for each of the R ensembles.
-// Returns the smallest tree count (for the frame's check of M).
-int checked_tree_counts(const ensemble_args& a, int R) {
+// Every per-ensemble vector has an element for each of the R ensembles, and
+// one more for a log-variance ensemble. Returns the smallest tree count (for
+// the frame's check of M).
+int checked_tree_counts(const ensemble_args& a, int R, bool log_variance) {
+  const int E = R + (log_variance ? 1 : 0);
   const R_xlen_t lengths[] = {a.M.size(), a.alpha.size(), a.beta.size(), a.mu0.size(), a.tau.size()};
   const char* names[] = {"M", "alpha", "beta", "mu0", "tau"};
+  const std::string which = log_variance ? " ensembles (rows of tZ_train and the log-variance ensemble)"
+                                         : " ensembles (rows of tZ_train)";
   for (int k = 0; k < 5; ++k)
-    if (lengths[k] < R)
+    if (lengths[k] < E)
       throw std::runtime_error(std::string(names[k]) + " has " + str(lengths[k]) + " elements but there are " +
-                               str(R) + " ensembles (rows of tZ_train)");
-  int smallest = R > 0 ? INT_MAX : 0;
-  for (int r = 0; r < R; ++r) smallest = std::min(smallest, static_cast<int>(a.M[r]));
+                               str(E) + which);
+  int smallest = E > 0 ? INT_MAX : 0;
+  for (int r = 0; r < E; ++r) smallest = std::min(smallest, static_cast<int>(a.M[r]));
   return smallest;
 }
 
@@ -52,40 +56,50 @@ void coef_record::finish() {
 }
 
 std::vector<std::unique_ptr<tree_ensemble> > multi_frame::make_ensembles(sampler_frame& f,
-                                                                        const ensemble_args& priors) {
+                                                                        const ensemble_args& priors,
+                                                                        const Rcpp::IntegerMatrix* variance_flags) {
   // every ensemble's predictors are checked before any tree exists
   std::vector<split_probs> start;
   for (int r = 0; r < f.R; ++r)
     start.push_back(flagged_split_probs(f.design.incl_mat.begin() + static_cast<R_xlen_t>(r) * f.design.incl_mat.nrow(),
                                         f.p, r));
+  std::vector<int> columns;
+  for (int r = 0; r < f.R; ++r) columns.push_back(r);
+  if (variance_flags) {
+    check_flag_count(*variance_flags, f.p, "incl_sigma");
+    start.push_back(flagged_split_probs(variance_flags->begin(), f.p, f.R));
+    columns.push_back(f.design.incl_mat.ncol() > f.R ? f.R : 0);
+  }
   std::vector<std::unique_ptr<tree_ensemble> > ens;
-  for (int r = 0; r < f.R; ++r)
-    ens.emplace_back(new tree_ensemble(f, priors.M[r], r, start[r], priors.alpha[r], priors.beta[r], priors.mu0[r],
-                                       priors.tau[r]));
+  for (std::size_t r = 0; r < start.size(); ++r)
+    ens.emplace_back(new tree_ensemble(f, priors.M[r], columns[r], start[r], priors.alpha[r], priors.beta[r],
+                                       priors.mu0[r], priors.tau[r]));
   return ens;
 }
 
 multi_frame::multi_frame(const design_args& design, const modifier_args& modifiers, const structure_args& structure,
-                         const chain_args& chain, const ensemble_args& priors)
-    : fr(design, structure, chain, checked_tree_counts(priors, modifiers.tZ_train.nrow()), &modifiers),
+                         const chain_args& chain, const ensemble_args& priors,
+                         const Rcpp::IntegerMatrix* variance_flags)
+    : fr(design, structure, chain, checked_tree_counts(priors, modifiers.tZ_train.nrow(), variance_flags != 0),
+         &modifiers),
       R(fr.R),
-      ens(make_ensembles(fr, priors)),
+      ens(make_ensembles(fr, priors, variance_flags)),
       fit_train(fr.n_train, chain.nd, chain.save_samples),
       fit_test(fr.n_test, chain.nd, chain.save_samples && fr.n_test > 0),
       beta_train(fr.n_train, chain.nd, R, chain.save_samples),
       beta_test(fr.n_test, chain.nd, R, chain.save_samples && fr.n_test > 0),
-      rec(fr, R),
+      rec(fr, static_cast<int>(ens.size())),
       coef_(std::max(std::max(fr.n_train, fr.n_test), 1), 0.0) {
-  for (int r = 0; r < R; ++r) ensembles.push_back(ens[r].get());
+  for (std::size_t r = 0; r < ens.size(); ++r) ensembles.push_back(ens[r].get());
 }
 
-void multi_frame::build_leaf_maps(std::vector<double>& residual) {
-  fr.di_train.rp = residual.data();
+void multi_frame::build_leaf_maps(double* subtract_from, double* add_to) {
   for (int r = 0; r < R; ++r) {
     tree_ensemble& e = *ens[r];
     for (int t = 0; t < e.M; ++t) {
       tree_traversal(e.ss_train[t], e.trees[t], fr.di_train);
-      subtract_tree_fit_weighted(e.trees[t], e.ss_train[t], fr.di_train.z, R, r, residual.data());
+      if (subtract_from) subtract_tree_fit_weighted(e.trees[t], e.ss_train[t], fr.di_train.z, R, r, subtract_from);
+      if (add_to) add_tree_fit_weighted(e.trees[t], e.ss_train[t], fr.di_train.z, R, r, add_to);
       if (fr.n_test > 0) tree_traversal(e.ss_test[t], e.trees[t], fr.di_test);
     }
   }
@@ -104,14 +118,7 @@ int multi_frame::gaussian_tree_pass(int r, double& sigma) {
 }
 
 void multi_frame::gaussian_pass(int iter, double& sigma) {
-  for (int r = 0; r < R; ++r) {
-    int accepted = gaussian_tree_pass(r, sigma);
-    if (fr.structure.sparse) {
-      tree_ensemble& e = *ens[r];
-      update_theta_u_subset(e.theta, e.u, e.var_count, fr.structure.a_u, fr.structure.b_u, fr.gen);
-    }
-    rec.total_accept(iter, r) = accepted;
-  }
+  pass(iter, [&](int r) { return gaussian_tree_pass(r, sigma); });
 }
 
 void multi_frame::finish() {
@@ -124,26 +131,31 @@ void multi_frame::finish() {
   }
 }
 
-void multi_frame::add_fit_results(result_list& out) {
+void multi_frame::add_fit_results(result_list& out, const sd_results* sd) {
   const bool save = fr.chain.save_samples;
   out.add("fit_train_mean", column_matrix(fit_train.mean));
   out.add("beta_train_mean", beta_train.mean);
+  if (sd) out.add("sigma_train_mean", column_matrix(sd->train->mean));
   if (save) {
     out.add("fit_train", fit_train.draws);
     out.add("beta_train", beta_train.draws);
+    if (sd) out.add("sigma_train", *sd->train_draws);
   }
   if (fr.n_test > 0) {
     out.add("fit_test_mean", column_matrix(fit_test.mean));
     out.add("beta_test_mean", beta_test.mean);
+    if (sd) out.add("sigma_test_mean", column_matrix(sd->test->mean));
     if (save) {
       out.add("fit_test", fit_test.draws);
       out.add("beta_test", beta_test.draws);
+      if (sd) out.add("sigma_test", sd->test->draws);
     }
   }
 }
 
-void multi_frame::add_chain_results(result_list& out) {
+void multi_frame::add_chain_results(result_list& out, bool accept_first) {
+  if (accept_first) out.add("total_accept", rec.total_accept);
   out.add("var_count", rec.var_count);
-  out.add("total_accept", rec.total_accept);
+  if (!accept_first) out.add("total_accept", rec.total_accept);
   if (fr.chain.save_trees) out.add("trees", rec.trees);
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "model/splitting.h"
 #include "samplers/ensemble_record.h"
 #include "samplers/sampler_frame.h"
 
@@ -17,7 +18,8 @@
 // How a family sampler uses it (see multi_fit.cpp):
 //   multi_frame mf(design, modifiers, structure, chain, priors);  // checks, ensembles
 //   std::vector<double> residual(...);                             // family start
-//   mf.build_leaf_maps(residual);
+//   mf.fr.di_train.rp = residual.data();
+//   mf.build_leaf_maps(residual.data());
 //   for (int iter = 0; iter < mf.fr.total_iter; ++iter) {
 //     mf.fr.begin_iteration(iter);
 //     ... mf.gaussian_pass(iter, sigma) ...
@@ -59,6 +61,15 @@ struct coef_record {
   double* draws_;
 };
 
+// The per-observation standard deviations of the heteroskedastic fit: means
+// over the kept draws (train, test) and the draws at every iteration
+// (train_draws, total_iter x n_train) and at every kept draw (test).
+struct sd_results {
+  fit_record* train;
+  Rcpp::NumericMatrix* train_draws;
+  fit_record* test;
+};
+
 // Refuses an outcome vector shorter than the n_train columns of tZ_train.
 void check_outcome_count(R_xlen_t outcomes, int n_train);
 
@@ -69,22 +80,30 @@ class multi_frame {
   // probabilities from its column of incl_mat (refusing an ensemble without
   // predictors before any tree exists), then builds the ensembles with their
   // single-leaf trees, and the result records.
+  //
+  // With variance_flags (the heteroskedastic fit) a log-variance ensemble
+  // follows the R coefficient ensembles as ensemble R: its element R of the
+  // prior vectors, its splitting probabilities from the first p entries of
+  // variance_flags, and the nesting structures of column R of incl_mat when
+  // incl_mat has R + 1 columns, else those of column 0. It takes part in the
+  // split counts, tree texts and acceptance counts of rec, not in the
+  // coefficients.
   multi_frame(const design_args& design, const modifier_args& modifiers, const structure_args& structure,
-              const chain_args& chain, const ensemble_args& priors);
+              const chain_args& chain, const ensemble_args& priors, const Rcpp::IntegerMatrix* variance_flags = 0);
 
   sampler_frame fr;
   int R;
-  std::vector<std::unique_ptr<tree_ensemble> > ens;
+  std::vector<std::unique_ptr<tree_ensemble> > ens;  // R ensembles, R + 1 with the log-variance ensemble
   std::vector<tree_ensemble*> ensembles;  // the same, as ensemble_record::keep takes them
 
   fit_record fit_train, fit_test;    // fitted values, their scale chosen by the family
   coef_record beta_train, beta_test;  // coefficients beta_r(x_i)
   ensemble_record rec;
 
-  // Builds every tree's leaf maps, ensemble by ensemble and tree by tree,
-  // and subtracts the modifier-weighted fit of each tree from residual (the
-  // residual's data pointer becomes di_train.rp).
-  void build_leaf_maps(std::vector<double>& residual);
+  // Builds every coefficient ensemble's leaf maps, ensemble by ensemble and
+  // tree by tree, subtracting the modifier-weighted fit of each tree from
+  // subtract_from and adding it to add_to (either may be null).
+  void build_leaf_maps(double* subtract_from, double* add_to = 0);
 
   // One pass over ensemble r's trees in order, each updated against the
   // partial residual of all other trees (backfit_tree_multi on the full
@@ -93,9 +112,14 @@ class multi_frame {
   // taking the new fit out). Returns the number of accepted moves.
   int gaussian_tree_pass(int r, double& sigma);
 
-  // The Gaussian ensemble-by-ensemble pass of one iteration: for r = 0..R-1,
-  // ensemble r's trees, then (sparse) its splitting probabilities, then
-  // total_accept(iter, r).
+  // The ensemble-by-ensemble pass of one iteration: for r = 0..R-1,
+  // tree_pass(r) moves ensemble r's trees and returns its accepted moves,
+  // then (sparse) the ensemble's splitting probabilities are redrawn, then
+  // total_accept(iter, r) is set.
+  template <class F>
+  void pass(int iter, F tree_pass);
+
+  // The Gaussian pass: gaussian_tree_pass for every ensemble.
   void gaussian_pass(int iter, double& sigma);
 
   // At kept draw d: split counts and tree texts; every ensemble's
@@ -109,18 +133,34 @@ class multi_frame {
   void finish();
 
   // "fit_train_mean", "beta_train_mean", ["fit_train"], ["beta_train"],
-  // ["fit_test_mean"], ["beta_test_mean"], ["fit_test"], ["beta_test"].
-  void add_fit_results(result_list& out);
-  // "var_count", "total_accept", ["trees"].
-  void add_chain_results(result_list& out);
+  // ["fit_test_mean"], ["beta_test_mean"], ["fit_test"], ["beta_test"]; with
+  // sd (the heteroskedastic fit) "sigma_train_mean", ["sigma_train"],
+  // ["sigma_test_mean"] and ["sigma_test"] follow the beta key of their group.
+  void add_fit_results(result_list& out, const sd_results* sd = 0);
+  // "var_count", "total_accept", ["trees"]; with accept_first "total_accept"
+  // comes before "var_count".
+  void add_chain_results(result_list& out, bool accept_first = false);
 
   multi_frame(const multi_frame&) = delete;
   multi_frame& operator=(const multi_frame&) = delete;
 
  private:
   std::vector<double> coef_;  // one coefficient at every training or test observation
-  static std::vector<std::unique_ptr<tree_ensemble> > make_ensembles(sampler_frame& f, const ensemble_args& priors);
+  static std::vector<std::unique_ptr<tree_ensemble> > make_ensembles(sampler_frame& f, const ensemble_args& priors,
+                                                                     const Rcpp::IntegerMatrix* variance_flags);
 };
+
+template <class F>
+void multi_frame::pass(int iter, F tree_pass) {
+  for (int r = 0; r < R; ++r) {
+    const int accepted = tree_pass(r);
+    if (fr.structure.sparse) {
+      tree_ensemble& e = *ens[r];
+      update_theta_u_subset(e.theta, e.u, e.var_count, fr.structure.a_u, fr.structure.b_u, fr.gen);
+    }
+    rec.total_accept(iter, r) = accepted;
+  }
+}
 
 template <class F>
 void multi_frame::keep(int d, F test_fit) {

@@ -42,7 +42,8 @@ Rcpp::List multi_probit_fit(Rcpp::IntegerVector Y_train, Rcpp::IntegerMatrix inc
   double sigma = 1.0;
   std::vector<double> latent, residual;
   probit_start(Y_train, n_train, bad_outcome, latent, residual, fr.gen);
-  mf.build_leaf_maps(residual);
+  fr.di_train.rp = residual.data();
+  mf.build_leaf_maps(residual.data());
   std::vector<double> test_fit(std::max(n_test, 1), 0.0);
   const int* y = Y_train.begin();
 

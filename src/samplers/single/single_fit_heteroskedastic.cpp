@@ -22,32 +22,6 @@ void check_two_elements(R_xlen_t size, const char* name) {
                              " must have two elements: the mean ensemble's, then the log-variance ensemble's");
 }
 
-void check_flag_count(const Rcpp::IntegerMatrix& flags, int p, const char* name) {
-  if (flags.size() < p)
-    throw std::runtime_error(std::string(name) + " must hold at least one selection flag per predictor (" +
-                             std::to_string(p) + ")");
-}
-
-// One pass over the mean trees in order, each against the partial residual
-// of the others (read by the backfitting kernel from the full residual in
-// di_train.rp) and the current log-variances; with sparse splitting the
-// splitting probabilities follow after every tree.
-int mean_pass(tree_ensemble& ens, sampler_frame& fr, std::vector<double>& variance) {
-  // eta stays as it is during the pass: every observation's weight is formed
-  // once
-  log_variances_to_variances(fr.di_train.eta, fr.n_train, variance.data());
-  int accepted = 0;
-  for (int t = 0; t < ens.M; ++t) {
-    int accept = 0;
-    backfit_tree_heteroskedastic_single(ens.trees[t], ens.ss_train[t], ens.ss_test[t], accept, fr.di_train,
-                                        fr.di_test, ens.tpi, fr.gen, variance.data());
-    accepted += accept;
-    if (fr.structure.sparse)
-      update_theta_u_subset(ens.theta, ens.u, ens.var_count, fr.structure.a_u, fr.structure.b_u, fr.gen);
-  }
-  return accepted;
-}
-
 }  // namespace
 
 Rcpp::List single_fit_heteroskedastic(Rcpp::NumericVector Y_train, Rcpp::IntegerMatrix incl_mat,
@@ -122,7 +96,8 @@ Rcpp::List single_fit_heteroskedastic(Rcpp::NumericVector Y_train, Rcpp::Integer
   for (int iter = 0; iter < fr.total_iter; ++iter) {
     fr.begin_iteration(iter);
 
-    rec.total_accept(iter, 0) = mean_pass(mean, fr, variance);
+    log_variances_to_variances(fr.di_train.eta, n_train, variance.data());
+    rec.total_accept(iter, 0) = heteroskedastic_mean_pass(mean, fr, variance.data());
     rec.total_accept(iter, 1) = log_variance_pass(logvar, lap_maps, fr, eta.data(), model);
 
     if (save_samples)

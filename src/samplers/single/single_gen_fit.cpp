@@ -29,22 +29,17 @@ Rcpp::List single_gen_fit(GenModel& model, Rcpp::IntegerVector& Y_train, const d
   const int* y = Y_train.begin();
 
   // link-scale fit of all trees, and the outcome as the kernels read it
-  std::vector<double> eta(n_train, 0.0);
-  std::vector<double> residual(n_train, 0.0);
-  std::vector<double> inv_eta(n_train, 0.0);
+  link_state ls(y, n_train);
+  ls.attach(fr.di_train);
   std::vector<double> test_fit(std::max(n_test, 1), 0.0);
-  fr.di_train.rp = residual.data();
-  fr.di_train.eta = eta.data();
-  fr.di_train.inv_eta = inv_eta.data();
 
   tree_ensemble ens(fr, M, 0, prior.alpha, prior.beta, prior.mu0, prior.tau);
   ens.tpi.max_iter = max_iter;
-  ens.build_leaf_maps(fr.di_train, fr.di_test, 0, eta.data());
-  gen_residual(y, eta.data(), residual.data(), inv_eta.data(), n_train, model);
+  ens.build_leaf_maps(fr.di_train, fr.di_test, 0, ls.eta.data());
+  ls.refresh(model);
 
-  std::vector<laplace_map> lap_maps(M);
-  for (int t = 0; t < M; ++t)
-    compute_laplace_approx_single(lap_maps[t], ens.ss_train[t], fr.di_train, ens.tpi, model);
+  std::vector<laplace_map> lap_maps;
+  approximate_every_leaf(lap_maps, ens, fr.di_train, model);
 
   fit_record train(n_train, nd, chain.save_samples);
   fit_record test(n_test, nd, chain.save_samples && n_test > 0);
@@ -55,19 +50,7 @@ Rcpp::List single_gen_fit(GenModel& model, Rcpp::IntegerVector& Y_train, const d
   for (int iter = 0; iter < fr.total_iter; ++iter) {
     fr.begin_iteration(iter);
 
-    int accepted = 0;
-    // The outcome y - inv_link(eta) that the kernel reads is brought up to
-    // date as the tree's fit is taken out of eta; after the update only eta
-    // changes, since the next tree (or the next iteration) recomputes the
-    // rest before anything reads it.
-    for (int t = 0; t < M; ++t) {
-      take_out_of_link_fit(ens.trees[t], ens.ss_train[t], y, eta.data(), residual.data(), inv_eta.data(), model);
-      int accept = 0;
-      update_tree_gen_single(ens.trees[t], ens.ss_train[t], ens.ss_test[t], lap_maps[t], accept, fr.di_train,
-                             fr.di_test, ens.tpi, model, fr.gen);
-      accepted += accept;
-      add_tree_fit(ens.trees[t], ens.ss_train[t], eta.data());
-    }
+    const int accepted = link_tree_pass(ens, lap_maps, ls, fr, model);
     rec.total_accept[iter] = accepted;
 
     if (structure.sparse) update_theta_u(ens.theta, ens.u, ens.var_count, p, a_u, b_u, fr.gen);
@@ -75,7 +58,7 @@ Rcpp::List single_gen_fit(GenModel& model, Rcpp::IntegerVector& Y_train, const d
     if (fr.kept(iter)) {
       int d = fr.draw_index(iter);
       rec.keep(d, ens, fr);
-      for (int i = 0; i < n_train; ++i) train.add(d, i, model.inv_link(eta[i]));
+      for (int i = 0; i < n_train; ++i) train.add(d, i, model.inv_link(ls.eta[i]));
       if (n_test > 0) {
         sum_test_fits(ens, test_fit);
         for (int i = 0; i < n_test; ++i) test.add(d, i, model.inv_link(test_fit[i]));

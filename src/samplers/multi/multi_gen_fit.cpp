@@ -1,0 +1,95 @@
+#include "samplers/multi/multi_gen_fit.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "kernels/gen_model.h"
+#include "kernels/laplace.h"
+#include "samplers/gen_family.h"
+#include "samplers/multi/multi_frame.h"
+
+namespace {
+
+typedef void (*outcome_check)(const Rcpp::IntegerVector& y, int n, const char* name);
+
+struct multi_gen_args {
+  design_args design;
+  modifier_args modifiers;
+  structure_args structure;
+  chain_args chain;
+  ensemble_args priors;
+};
+
+Rcpp::List multi_gen_fit(GenModel& model, outcome_check check_outcome, Rcpp::IntegerVector& Y_train,
+                         const multi_gen_args& a, int max_iter) {
+  multi_frame mf(a.design, a.modifiers, a.structure, a.chain, a.priors);
+  sampler_frame& fr = mf.fr;
+  const int n_train = fr.n_train;
+  const int n_test = fr.n_test;
+  const int R = mf.R;
+  check_outcome_count(Y_train.size(), n_train);
+  check_outcome(Y_train, n_train, "Y_train");
+
+  // link-scale fit of all ensembles, and the outcome as the kernels read it
+  link_state ls(Y_train.begin(), n_train);
+  ls.attach(fr.di_train);
+  std::vector<double> test_fit(std::max(n_test, 1), 0.0);
+  // the Newton searches of the varying-coefficient form have their own cap
+  for (int r = 0; r < R; ++r) mf.ens[r]->tpi.max_iter = max_iter;
+  mf.build_leaf_maps(0, ls.eta.data());
+  ls.refresh(model);
+
+  std::vector<std::vector<laplace_map> > lap_maps(R);
+  for (int r = 0; r < R; ++r) approximate_every_leaf(lap_maps[r], *mf.ens[r], fr.di_train, model, r);
+
+  for (int iter = 0; iter < fr.total_iter; ++iter) {
+    fr.begin_iteration(iter);
+    mf.pass(iter, [&](int r) { return link_tree_pass(*mf.ens[r], lap_maps[r], ls, fr, model, r); });
+
+    if (fr.kept(iter)) {
+      int d = fr.draw_index(iter);
+      for (int i = 0; i < n_train; ++i) mf.fit_train.add(d, i, model.inv_link(ls.eta[i]));
+      std::fill(test_fit.begin(), test_fit.end(), 0.0);
+      mf.keep(d, [&](int i, double v) { test_fit[i] += v; });
+      for (int i = 0; i < n_test; ++i) mf.fit_test.add(d, i, model.inv_link(test_fit[i]));
+    }
+  }
+
+  mf.finish();
+  result_list out;
+  mf.add_fit_results(out);
+  mf.add_chain_results(out);
+  return out.build();
+}
+
+}  // namespace
+
+#define QV_MULTI_GEN_PARAMS                                                                                          \
+  Rcpp::IntegerVector Y_train, Rcpp::IntegerMatrix incl_mat, Rcpp::NumericMatrix tZ_train,                         \
+      Rcpp::NumericMatrix tX_cont_train, Rcpp::IntegerMatrix tX_cat_train, Rcpp::NumericMatrix tZ_test,              \
+      Rcpp::NumericMatrix tX_cont_test, Rcpp::IntegerMatrix tX_cat_test, Rcpp::Nullable<Rcpp::List> cutpoints_list, \
+      Rcpp::Nullable<Rcpp::List> cat_levels_list, Rcpp::Nullable<Rcpp::List> edge_mat_list,                        \
+      Rcpp::Nullable<Rcpp::List> nest_list, int cut_type, bool sparse, double a_u, double b_u, bool nest_v,         \
+      int nest_v_option, bool nest_c, Rcpp::IntegerVector M, Rcpp::NumericVector alpha, Rcpp::NumericVector beta,   \
+      Rcpp::NumericVector mu0, Rcpp::NumericVector tau, int nd, int burn, int thin, int max_iter,                   \
+      bool save_samples, bool save_trees, bool verbose, int print_every
+
+#define QV_MULTI_GEN_ARGS                                                                                           \
+  {{0, incl_mat, tX_cont_train, tX_cat_train, tX_cont_test, tX_cat_test},                                           \
+   {tZ_train, tZ_test},                                                                                             \
+   {cutpoints_list, cat_levels_list, edge_mat_list, nest_list, cut_type, sparse, a_u, b_u, nest_v, nest_v_option,   \
+    nest_c},                                                                                                        \
+   {nd, burn, thin, save_samples, save_trees, verbose, print_every},                                                \
+   {M, alpha, beta, mu0, tau}}
+
+Rcpp::List multi_logit_fit(QV_MULTI_GEN_PARAMS) {
+  Logit model;
+  multi_gen_args a = QV_MULTI_GEN_ARGS;
+  return multi_gen_fit(model, check_binary_outcome, Y_train, a, max_iter);
+}
+
+Rcpp::List multi_poisson_fit(QV_MULTI_GEN_PARAMS) {
+  Poisson model;
+  multi_gen_args a = QV_MULTI_GEN_ARGS;
+  return multi_gen_fit(model, check_count_outcome, Y_train, a, max_iter);
+}
