@@ -1,5 +1,6 @@
 #include <Rcpp.h>
 
+#include "entry/flag_arg.h"
 #include "entry/routines.h"
 #include "samplers/multi/multi_gen_fit.h"
 
@@ -29,12 +30,12 @@
     Rcpp::traits::input_parameter<Rcpp::Nullable<Rcpp::List> >::type edge_mat_list(edge_mat_listSEXP);                  \
     Rcpp::traits::input_parameter<Rcpp::Nullable<Rcpp::List> >::type nest_list(nest_listSEXP);                          \
     Rcpp::traits::input_parameter<int>::type cut_type(cut_typeSEXP);                                                    \
-    Rcpp::traits::input_parameter<bool>::type sparse(sparseSEXP);                                                       \
+    bool sparse = flag_arg(sparseSEXP, "sparse");                                                       \
     Rcpp::traits::input_parameter<double>::type a_u(a_uSEXP);                                                           \
     Rcpp::traits::input_parameter<double>::type b_u(b_uSEXP);                                                           \
-    Rcpp::traits::input_parameter<bool>::type nest_v(nest_vSEXP);                                                       \
+    bool nest_v = flag_arg(nest_vSEXP, "nest_v");                                                       \
     Rcpp::traits::input_parameter<int>::type nest_v_option(nest_v_optionSEXP);                                          \
-    Rcpp::traits::input_parameter<bool>::type nest_c(nest_cSEXP);                                                       \
+    bool nest_c = flag_arg(nest_cSEXP, "nest_c");                                                       \
     Rcpp::traits::input_parameter<Rcpp::IntegerVector>::type M(MSEXP);                                                 \
     Rcpp::traits::input_parameter<Rcpp::NumericVector>::type alpha(alphaSEXP);                                          \
     Rcpp::traits::input_parameter<Rcpp::NumericVector>::type beta(betaSEXP);                                            \
@@ -44,9 +45,9 @@
     Rcpp::traits::input_parameter<int>::type burn(burnSEXP);                                                            \
     Rcpp::traits::input_parameter<int>::type thin(thinSEXP);                                                            \
     Rcpp::traits::input_parameter<int>::type max_iter(max_iterSEXP);                                                    \
-    Rcpp::traits::input_parameter<bool>::type save_samples(save_samplesSEXP);                                           \
-    Rcpp::traits::input_parameter<bool>::type save_trees(save_treesSEXP);                                               \
-    Rcpp::traits::input_parameter<bool>::type verbose(verboseSEXP);                                                     \
+    bool save_samples = flag_arg(save_samplesSEXP, "save_samples");                                           \
+    bool save_trees = flag_arg(save_treesSEXP, "save_trees");                                               \
+    bool verbose = flag_arg(verboseSEXP, "verbose");                                                     \
     Rcpp::traits::input_parameter<int>::type print_every(print_everySEXP);                                              \
     rcpp_result_gen = Rcpp::wrap(fn(Y_train, incl_mat, tZ_train, tX_cont_train, tX_cat_train, tZ_test, tX_cont_test,    \
                                     tX_cat_test, cutpoints_list, cat_levels_list, edge_mat_list, nest_list, cut_type,   \
