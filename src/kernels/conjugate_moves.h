@@ -130,12 +130,15 @@ struct multi_terms : list_terms<multi_terms<Var> > {
   static const char* grow_name() { return "compute_ss_grow_multi"; }
   static const char* prune_name() { return "compute_ss_prune_multi"; }
   jump_post start() const { return leaf_prior(tpi); }
+  // z_i * z_i / var_i of every observation, when the caller lists them (the
+  // same numbers, formed once for a pass over many trees); else null
+  const double* z2_over_var = 0;
   template <bool Partial>
   void add_one(jump_post& jp, int i, double mu) const {
     double zi = di.z[static_cast<long>(i) * di.R + r];
     double s2 = var(i);
     double res = Partial ? di.rp[i] : di.rp[i] + zi * mu;
-    jp.P += zi * zi / s2;
+    jp.P += z2_over_var ? z2_over_var[i] : zi * zi / s2;
     jp.m += zi * res / s2;
   }
   void settle(const std::vector<int>& obs, std::size_t from, std::size_t to, double old_mu, double new_mu) const {

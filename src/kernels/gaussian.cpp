@@ -161,7 +161,17 @@ void backfit_tree_single(tree& t, leaf_map& ss_train, leaf_map& ss_test, int& ac
 }
 
 void backfit_tree_multi(tree& t, leaf_map& ss_train, leaf_map& ss_test, int& accept, int& r, double& sigma,
-                        data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen) {
-  update_conjugate<false>(t, ss_train, ss_test, accept, di_train, di_test, tpi, gen,
-                          gaussian_multi(r, sigma, di_train, tpi));
+                        data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen,
+                        const double* z2_over_var) {
+  multi_terms<common_variance> terms = gaussian_multi(r, sigma, di_train, tpi);
+  terms.z2_over_var = z2_over_var;
+  update_conjugate<false>(t, ss_train, ss_test, accept, di_train, di_test, tpi, gen, terms);
+}
+
+void modifier_weights(const data_info& di, int r, double sigma, double* weights) {
+  const common_variance var(sigma);
+  for (int i = 0; i < di.n; ++i) {
+    const double zi = di.z[static_cast<long>(i) * di.R + r];
+    weights[i] = zi * zi / var(i);
+  }
 }

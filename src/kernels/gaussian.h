@@ -34,8 +34,14 @@ void update_tree_multi(tree& t, leaf_map& ss_train, leaf_map& ss_test, int& acce
 // new fit out; one pass over the observations fewer.
 void backfit_tree_single(tree& t, leaf_map& ss_train, leaf_map& ss_test, int& accept, double& sigma,
                          data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen);
+// z2_over_var, when given, lists every training observation's
+// z_{r,i} * z_{r,i} / (sigma * sigma) (modifier_weights), so that a pass over
+// an ensemble's trees forms them once; the draws are the same.
 void backfit_tree_multi(tree& t, leaf_map& ss_train, leaf_map& ss_test, int& accept, int& r, double& sigma,
-                        data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen);
+                        data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen,
+                        const double* z2_over_var = 0);
+// weights[i] = z * z / (sigma * sigma) with z = di.z[i*R + r], i = 0..n-1.
+void modifier_weights(const data_info& di, int r, double sigma, double* weights);
 
 void grow_tree_single(tree& t, leaf_map& ss_train, leaf_map& ss_test, jump_post_map& jp_map, int& accept,
                       double& sigma, data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen);

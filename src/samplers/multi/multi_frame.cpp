@@ -107,11 +107,15 @@ void multi_frame::build_leaf_maps(double* subtract_from, double* add_to) {
 
 int multi_frame::gaussian_tree_pass(int r, double& sigma) {
   tree_ensemble& e = *ens[r];
+  // sigma and the modifiers stay as they are during the pass: each
+  // observation's z^2 / sigma^2 is formed once
+  weights_.resize(fr.n_train);
+  modifier_weights(fr.di_train, r, sigma, weights_.data());
   int accepted = 0;
   for (int t = 0; t < e.M; ++t) {
     int accept = 0;
     backfit_tree_multi(e.trees[t], e.ss_train[t], e.ss_test[t], accept, r, sigma, fr.di_train, fr.di_test, e.tpi,
-                       fr.gen);
+                       fr.gen, weights_.data());
     accepted += accept;
   }
   return accepted;

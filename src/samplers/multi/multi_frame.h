@@ -146,6 +146,7 @@ class multi_frame {
 
  private:
   std::vector<double> coef_;  // one coefficient at every training or test observation
+  std::vector<double> weights_;  // z^2 / sigma^2 of every training observation, for one ensemble's pass
   static std::vector<std::unique_ptr<tree_ensemble> > make_ensembles(sampler_frame& f, const ensemble_args& priors,
                                                                      const Rcpp::IntegerMatrix* variance_flags);
 };
