@@ -9,6 +9,8 @@
 // bookkeeping, acceptance ratio, leaf draws) is written once here.
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -74,14 +76,67 @@ inline jump_post leaf_prior(const tree_prior_info& tpi) {
   return jp;
 }
 
-// What both forms build on their add_one: the terms of a list of
-// observations, in list order, and a leaf's posterior from the prior.
+// Two doubles worked on at once; each lane is rounded as the scalar
+// operation would be, so a pair of divisions gives the two scalar quotients
+// at about the cost of one.
+typedef double double_pair __attribute__((vector_size(16)));
+
+// What both forms build on their terms_of<Partial>(i, mu, dP, dm), what
+// observation i adds to P and to m, and terms_of2, the same for two
+// observations at once: one observation's terms, the terms of a list of
+// observations in list order, and a leaf's posterior from the prior.
 template <class Terms>
 struct list_terms {
   template <bool Partial>
-  void add(jump_post& jp, const std::vector<int>& obs, double mu) const {
+  void add_one(jump_post& jp, int i, double mu) const {
+    double dP, dm;
+    static_cast<const Terms&>(*this).template terms_of<Partial>(i, mu, dP, dm);
+    jp.P += dP;
+    jp.m += dm;
+  }
+  // Adds the terms of obs, in order; with Keep, also writes each
+  // observation's terms to dP_out[k], dm_out[k].
+  template <bool Partial, bool Keep>
+  void add_list(jump_post& jp, const std::vector<int>& obs, double mu, double* dP_out, double* dm_out) const {
     const Terms& self = static_cast<const Terms&>(*this);
-    for (int i : obs) self.template add_one<Partial>(jp, i, mu);
+    double P = jp.P, m = jp.m;
+    const std::size_t n = obs.size();
+    const int* o = obs.data();
+    std::size_t k = 0;
+    for (; k + 1 < n; k += 2) {
+      double_pair dP, dm;
+      self.template terms_of2<Partial>(o[k], o[k + 1], mu, dP, dm);
+      if (Keep) {
+        dP_out[k] = dP[0];
+        dP_out[k + 1] = dP[1];
+        dm_out[k] = dm[0];
+        dm_out[k + 1] = dm[1];
+      }
+      P += dP[0];
+      m += dm[0];
+      P += dP[1];
+      m += dm[1];
+    }
+    if (k < n) {
+      double dP, dm;
+      self.template terms_of<Partial>(o[k], mu, dP, dm);
+      if (Keep) {
+        dP_out[k] = dP;
+        dm_out[k] = dm;
+      }
+      P += dP;
+      m += dm;
+    }
+    jp.P = P;
+    jp.m = m;
+  }
+  template <bool Partial>
+  void add(jump_post& jp, const std::vector<int>& obs, double mu) const {
+    add_list<Partial, false>(jp, obs, mu, 0, 0);
+  }
+  template <bool Partial>
+  void add_keep(jump_post& jp, const std::vector<int>& obs, double mu, double* dP_out, double* dm_out) const {
+    add_list<Partial, true>(jp, obs, mu, dP_out, dm_out);
   }
   jump_post leaf(const std::vector<int>& obs) const {
     jump_post jp = static_cast<const Terms&>(*this).start();
@@ -103,10 +158,17 @@ struct single_terms : list_terms<single_terms<Var> > {
   // adds observation i, whose leaf currently has value mu (read only when
   // !Partial)
   template <bool Partial>
-  void add_one(jump_post& jp, int i, double mu) const {
+  void terms_of(int i, double mu, double& dP, double& dm) const {
     double r = Partial ? di.rp[i] : di.rp[i] + mu;
-    jp.P += var.inverse(i);
-    jp.m += r / var(i);
+    dP = var.inverse(i);
+    dm = r / var(i);
+  }
+  template <bool Partial>
+  void terms_of2(int i, int j, double mu, double_pair& dP, double_pair& dm) const {
+    double_pair r = {di.rp[i], di.rp[j]};
+    if (!Partial) r += mu;
+    dP = double_pair{var.inverse(i), var.inverse(j)};
+    dm = r / double_pair{var(i), var(j)};
   }
   // the tree's value at these observations changes from old to new
   void settle(const std::vector<int>& obs, std::size_t from, std::size_t to, double old_mu, double new_mu) const {
@@ -134,12 +196,21 @@ struct multi_terms : list_terms<multi_terms<Var> > {
   // same numbers, formed once for a pass over many trees); else null
   const double* z2_over_var = 0;
   template <bool Partial>
-  void add_one(jump_post& jp, int i, double mu) const {
+  void terms_of(int i, double mu, double& dP, double& dm) const {
     double zi = di.z[static_cast<long>(i) * di.R + r];
     double s2 = var(i);
     double res = Partial ? di.rp[i] : di.rp[i] + zi * mu;
-    jp.P += z2_over_var ? z2_over_var[i] : zi * zi / s2;
-    jp.m += zi * res / s2;
+    dP = z2_over_var ? z2_over_var[i] : zi * zi / s2;
+    dm = zi * res / s2;
+  }
+  template <bool Partial>
+  void terms_of2(int i, int j, double mu, double_pair& dP, double_pair& dm) const {
+    const double_pair z = {di.z[static_cast<long>(i) * di.R + r], di.z[static_cast<long>(j) * di.R + r]};
+    const double_pair s2 = {var(i), var(j)};
+    double_pair res = {di.rp[i], di.rp[j]};
+    if (!Partial) res += z * mu;
+    dP = z2_over_var ? double_pair{z2_over_var[i], z2_over_var[j]} : z * z / s2;
+    dm = z * res / s2;
   }
   void settle(const std::vector<int>& obs, std::size_t from, std::size_t to, double old_mu, double new_mu) const {
     double* rp = di.rp;
@@ -156,13 +227,41 @@ struct multi_terms : list_terms<multi_terms<Var> > {
 // ---------------------------------------------------------------------------
 // Posteriors and bookkeeping
 
+// The terms of every observation of a tree's leaves, kept from the pass that
+// built the leaf posteriors: P[k], m[k] for the k-th observation in the leaf
+// maps' order (leaves by increasing node id, each leaf's list in order).
+struct kept_terms {
+  const double* P;
+  const double* m;
+  // where the observations of leaf nid start in that order
+  static std::size_t offset(const leaf_map& ss_train, int nid) {
+    std::size_t at = 0;
+    for (leaf_map::const_iterator it = ss_train.begin(); it != ss_train.end() && it->first < nid; ++it)
+      at += it->second.size();
+    return at;
+  }
+};
+
+// Adds the kept terms P[0..n-1], m[0..n-1] to jp, in order.
+void add_kept_terms(jump_post& jp, const double* P, const double* m, std::size_t n);
+
 // Empties jp_map, then one entry per key of ss_train in increasing order.
+// With `keep`, also writes every observation's terms there (room for all of
+// ss_train's observations).
 template <bool Partial, class Terms>
-void fill_jump_posteriors(jump_post_map& jp_map, const leaf_map& ss_train, tree& t, const Terms& terms) {
+void fill_jump_posteriors(jump_post_map& jp_map, const leaf_map& ss_train, tree& t, const Terms& terms,
+                          double* keep_P = 0, double* keep_m = 0) {
   jp_map.clear();
+  std::size_t at = 0;
   for (leaf_map::const_iterator it = ss_train.begin(); it != ss_train.end(); ++it) {
     jump_post jp = terms.start();
-    terms.template add<Partial>(jp, it->second, Partial ? 0.0 : t.get_ptr(it->first)->mu);
+    const double mu = Partial ? 0.0 : t.get_ptr(it->first)->mu;
+    if (keep_P) {
+      terms.template add_keep<Partial>(jp, it->second, mu, keep_P + at, keep_m + at);
+      at += it->second.size();
+    } else {
+      terms.template add<Partial>(jp, it->second, mu);
+    }
     jp_map.insert(jp_map.end(), std::make_pair(it->first, jp));
   }
 }
@@ -177,23 +276,72 @@ void fill_jump_posteriors(jump_post_map& jp_map, const leaf_map& ss_train, const
 // Routes the observations of leaf nx (current value mu_nx), in list order,
 // to the would-be children, appending each to left or right and adding its
 // terms to that child's posterior (jl, jr start from the prior).
+// x where the mask is all ones, +0.0 where it is zero (adding +0.0 leaves a
+// sum as it is).
+inline double masked(double x, std::uint64_t mask) {
+  std::uint64_t b;
+  std::memcpy(&b, &x, sizeof b);
+  b &= mask;
+  std::memcpy(&x, &b, sizeof b);
+  return x;
+}
+
 template <bool Partial, class Terms>
 void route_children(const std::vector<int>& obs, const rule_t& rule, const Terms& terms, double mu_nx,
-                    std::vector<int>& left, std::vector<int>& right, jump_post& jl, jump_post& jr) {
-  left.clear();
-  right.clear();
-  jl = terms.start();
-  jr = terms.start();
+                    std::vector<int>& left, std::vector<int>& right, jump_post& jl, jump_post& jr,
+                    const kept_terms* kept = 0) {
+  const jump_post prior = terms.start();
+  double Pl = prior.P, ml = prior.m, Pr = prior.P, mr = prior.m;
+  const std::size_t n = obs.size();
+  left.resize(n);
+  right.resize(n);
+  int* l = left.data();
+  int* r = right.data();
+  std::size_t nl = 0, nr = 0;
   const rule_router router(rule, terms.di, terms.grow_name());
-  for (int i : obs) {
-    if (router.side(i)) {
-      right.push_back(i);
-      terms.template add_one<Partial>(jr, i, mu_nx);
-    } else {
-      left.push_back(i);
-      terms.template add_one<Partial>(jl, i, mu_nx);
+  // No branch on the side: each observation is written to both lists, only
+  // its side's count advances, and the other child's sums add +0.0.
+  auto place = [&](int i, int s, double dP, double dm) {
+    l[nl] = i;
+    r[nr] = i;
+    nl += 1 - s;
+    nr += s;
+    const std::uint64_t right_mask = 0 - static_cast<std::uint64_t>(s);
+    Pl += masked(dP, ~right_mask);
+    ml += masked(dm, ~right_mask);
+    Pr += masked(dP, right_mask);
+    mr += masked(dm, right_mask);
+  };
+  const int* o = obs.data();
+  std::size_t k = 0;
+  if (kept) {
+    // the terms were formed by the posterior pass of this update
+    for (; k < n; ++k) {
+      const int i = o[k];
+      place(i, router.side(i), kept->P[k], kept->m[k]);
     }
   }
+  for (; k + 1 < n; k += 2) {
+    const int i = o[k], j = o[k + 1];
+    const int si = router.side(i), sj = router.side(j);
+    double_pair dP, dm;
+    terms.template terms_of2<Partial>(i, j, mu_nx, dP, dm);
+    place(i, si, dP[0], dm[0]);
+    place(j, sj, dP[1], dm[1]);
+  }
+  if (k < n) {
+    const int i = o[k];
+    const int si = router.side(i);
+    double dP, dm;
+    terms.template terms_of<Partial>(i, mu_nx, dP, dm);
+    place(i, si, dP, dm);
+  }
+  left.resize(nl);
+  right.resize(nr);
+  jl.P = Pl;
+  jl.m = ml;
+  jr.P = Pr;
+  jr.m = mr;
 }
 
 // Would-be children 2nx and 2nx+1 of leaf nx (current value mu_nx) in
@@ -257,7 +405,7 @@ struct conjugate_move {
 template <bool Partial, class Terms>
 void grow_conjugate(tree& t, leaf_map& ss_train, leaf_map& ss_test, jump_post_map& jp_map, int& accept,
                     data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen, const Terms& terms,
-                    conjugate_move* moved = 0) {
+                    conjugate_move* moved = 0, const kept_terms* kept = 0) {
   grow_proposal gp = propose_grow(t, ss_train, tpi, gen);
   int nx = gp.nx;
   rule_t rule;
@@ -277,7 +425,14 @@ void grow_conjugate(tree& t, leaf_map& ss_train, leaf_map& ss_test, jump_post_ma
   kernel_scratch own;
   kernel_scratch& lists = tpi.scratch ? *tpi.scratch : own;
   jump_post jl, jr;
-  route_children<Partial>(ss_train[nx], rule, terms, mu_nx, lists.left, lists.right, jl, jr);
+  kept_terms leaf_terms;
+  if (kept) {
+    const std::size_t at = kept_terms::offset(ss_train, nx);
+    leaf_terms.P = kept->P + at;
+    leaf_terms.m = kept->m + at;
+  }
+  route_children<Partial>(ss_train[nx], rule, terms, mu_nx, lists.left, lists.right, jl, jr,
+                          kept ? &leaf_terms : 0);
   int nxl = 2 * nx, nxr = 2 * nx + 1;
   double lik = leaf_lil(jl) + leaf_lil(jr) - compute_lil(nx, jp_map) + lil_constant(tpi);
   if (mh_accept(lik + gp.log_prior_trans, gen)) {
@@ -300,7 +455,7 @@ void grow_conjugate(tree& t, leaf_map& ss_train, leaf_map& ss_test, jump_post_ma
 template <bool Partial, class Terms>
 void prune_conjugate(tree& t, leaf_map& ss_train, leaf_map& ss_test, jump_post_map& jp_map, int& accept,
                      data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen, const Terms& terms,
-                     conjugate_move* moved = 0) {
+                     conjugate_move* moved = 0, const kept_terms* kept = 0) {
   prune_proposal pp = propose_prune(t, tpi, gen);
   const double mu_l = Partial ? 0.0 : t.get_ptr(pp.nxl)->mu;
   const double mu_r = Partial ? 0.0 : t.get_ptr(pp.nxr)->mu;
@@ -310,8 +465,15 @@ void prune_conjugate(tree& t, leaf_map& ss_train, leaf_map& ss_test, jump_post_m
   if (!prunable(jp_map, pp.nxl, pp.nxr, pp.nx))
     throw std::runtime_error(std::string("[") + terms.prune_name() + "]: something's wrong with jp_map");
   jump_post jx = terms.start();
-  terms.template add<Partial>(jx, ss_train[pp.nxl], mu_l);
-  terms.template add<Partial>(jx, ss_train[pp.nxr], mu_r);
+  if (kept) {
+    // nxl's observations and then nxr's, adjacent in the kept order
+    const std::size_t at = kept_terms::offset(ss_train, pp.nxl);
+    const std::size_t count = ss_train[pp.nxl].size() + ss_train[pp.nxr].size();
+    add_kept_terms(jx, kept->P + at, kept->m + at, count);
+  } else {
+    terms.template add<Partial>(jx, ss_train[pp.nxl], mu_l);
+    terms.template add<Partial>(jx, ss_train[pp.nxr], mu_r);
+  }
   double lik = leaf_lil(jx) - compute_lil(pp.nxl, jp_map) - compute_lil(pp.nxr, jp_map) - lil_constant(tpi);
   if (mh_accept(lik + pp.log_prior_trans, gen)) {
     accept = 1;
@@ -368,13 +530,24 @@ void update_conjugate(tree& t, leaf_map& ss_train, leaf_map& ss_test, int& accep
   accept = 0;
   int size = t.get_treesize();
   jump_post_map jp_map;
-  fill_jump_posteriors<Partial>(jp_map, ss_train, t, terms);
+  // every observation's terms are kept from the posterior pass, so that the
+  // proposal sums them instead of forming them again
+  kernel_scratch own;
+  kernel_scratch& keep = tpi.scratch ? *tpi.scratch : own;
+  std::size_t count = 0;
+  for (leaf_map::const_iterator it = ss_train.begin(); it != ss_train.end(); ++it) count += it->second.size();
+  if (keep.terms_P.size() < count) {
+    keep.terms_P.resize(count);
+    keep.terms_m.resize(count);
+  }
+  const kept_terms kept = {keep.terms_P.data(), keep.terms_m.data()};
+  fill_jump_posteriors<Partial>(jp_map, ss_train, t, terms, keep.terms_P.data(), keep.terms_m.data());
   conjugate_move moved;
   double u = gen.uniform(0.0, 1.0);
   if (u < (size == 1 ? 1.0 : tpi.prob_b)) {
-    grow_conjugate<Partial>(t, ss_train, ss_test, jp_map, accept, di_train, di_test, tpi, gen, terms, &moved);
+    grow_conjugate<Partial>(t, ss_train, ss_test, jp_map, accept, di_train, di_test, tpi, gen, terms, &moved, &kept);
   } else {
-    prune_conjugate<Partial>(t, ss_train, ss_test, jp_map, accept, di_train, di_test, tpi, gen, terms, &moved);
+    prune_conjugate<Partial>(t, ss_train, ss_test, jp_map, accept, di_train, di_test, tpi, gen, terms, &moved, &kept);
   }
   if (Partial) {
     draw_mu(t, jp_map, gen);

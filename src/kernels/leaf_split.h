@@ -2,6 +2,7 @@
 #define QUORVANE_LEAF_SPLIT_H
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -40,8 +41,13 @@ class rule_router {
 public:
   rule_router(const rule_t& rule, const data_info& di, const char* who) : rule_(rule), di_(di), who_(who) {
     if (!rule.is_cat) {
-      x_ = di.x_cont + rule.v_aa;
-      stride_ = di.p_cont;
+      if (di.x_cont_by_column) {
+        x_ = di.x_cont_by_column + static_cast<long>(rule.v_aa) * di.n;
+        stride_ = 1;
+      } else {
+        x_ = di.x_cont + rule.v_aa;
+        stride_ = di.p_cont;
+      }
       return;
     }
     k_ = di.x_cat + rule.v_cat;
@@ -61,12 +67,12 @@ public:
     for (int v : rule.l_vals) side_[v - lo] = 0;
     for (int v : rule.r_vals) side_[v - lo] = side_[v - lo] == 0 ? 2 : 1;
   }
-  int side(int i) const {
+  __attribute__((always_inline)) int side(int i) const {
     const long at = static_cast<long>(i) * stride_;
     if (!rule_.is_cat) {
+      // x < c goes left, c <= x right; a NaN on either side goes nowhere
       const double x = x_[at];
-      const bool lt = x < rule_.c, ge = rule_.c <= x;
-      if (__builtin_expect(lt | ge, 1)) return ge;
+      if (__builtin_expect(!std::isunordered(x, rule_.c), 1)) return rule_.c <= x;
     } else if (table_) {
       const long v = static_cast<long>(k_[at]) - lo_;
       if (v >= 0 && v < span_ && side_[v] != 2) return side_[v];

@@ -1,5 +1,6 @@
 #include "model/draw_rule.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <stdexcept>
@@ -63,6 +64,19 @@ void draw_aa_cutpoint(rule_t& rule, tree& t, int& nid, data_info& di, tree_prior
     }
     // the candidates: the cutpoints strictly between lower and upper, or
     // every cutpoint when there is none
+    if (tpi.cutpoint_arrays) {
+      const std::vector<double>& a = tpi.cutpoint_arrays->at(v);
+      std::vector<double>::const_iterator first = std::upper_bound(a.begin(), a.end(), lower);
+      std::vector<double>::const_iterator last = std::lower_bound(a.begin(), a.end(), upper);
+      std::size_t count = last > first ? static_cast<std::size_t>(last - first) : 0;
+      if (count == 0) {
+        first = a.begin();
+        count = a.size();
+      }
+      double u = gen.uniform(0.0, 1.0);
+      rule.c = first[static_cast<std::ptrdiff_t>(std::floor(count * u))];
+      return;
+    }
     std::set<double>::const_iterator first = cuts.upper_bound(lower), last = cuts.lower_bound(upper);
     std::size_t count = 0;
     for (std::set<double>::const_iterator it = first; it != last && *it < upper; ++it) ++count;

@@ -34,6 +34,10 @@ struct data_info {
   int p;
   double* z;
   double* x_cont;
+  // Optional: the same continuous predictors stored predictor by predictor
+  // (value of observation i for predictor j at x_cont_by_column[j * n + i]),
+  // for routing many observations through one rule; null when not kept.
+  const double* x_cont_by_column;
   int* x_cat;
   double* rp;
   double* eta;
@@ -43,7 +47,7 @@ struct data_info {
   // inv_link(eta[i]) whenever a kernel runs.
   double* inv_eta;
   data_info()
-      : n(0), R(0), p_cont(0), p_cat(0), p(0), z(0), x_cont(0), x_cat(0), rp(0), eta(0), inv_eta(0) {}
+      : n(0), R(0), p_cont(0), p_cat(0), p(0), z(0), x_cont(0), x_cont_by_column(0), x_cat(0), rp(0), eta(0), inv_eta(0) {}
 };
 
 // Working storage that the tree kernels reuse from one update to the next
@@ -52,6 +56,10 @@ struct data_info {
 struct kernel_scratch {
   std::vector<int> left;
   std::vector<int> right;
+  // what each observation adds to its leaf's posterior in the current
+  // update, in the leaf maps' order (leaves by node id, each leaf's list)
+  std::vector<double> terms_P;
+  std::vector<double> terms_m;
 };
 
 // One ensemble's tree prior, leaf prior and predictor structure. Every
@@ -59,6 +67,9 @@ struct kernel_scratch {
 struct tree_prior_info {
   double prob_b = 0.5;
   std::vector<std::set<double> >* cutpoints = 0;
+  // Optional: the same cutpoints as sorted arrays (drawing a cutpoint then
+  // costs a binary search instead of walking the set); null when not kept.
+  const std::vector<std::vector<double> >* cutpoint_arrays = 0;
   std::vector<std::set<int> >* cat_levels = 0;
   std::vector<std::vector<edge> >* edges = 0;
   std::vector<hi_lo_map>* hi_lo_map_vec = 0;

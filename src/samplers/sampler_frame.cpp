@@ -199,6 +199,7 @@ sampler_frame::sampler_frame(const design_args& d, const structure_args& s, cons
 
   // structure lists
   if (p_cont > 0) parse_cutpoints(cutpoints, p_cont, structure.cutpoints_list);
+  for (const std::set<double>& c : cutpoints) cutpoint_arrays.push_back(std::vector<double>(c.begin(), c.end()));
   if (p_cat > 0) {
     parse_cat_levels(cat_levels, p_cat, structure.cat_levels_list);
     if (chain.save_trees) check_writable_levels(cat_levels);
@@ -224,6 +225,13 @@ sampler_frame::sampler_frame(const design_args& d, const structure_args& s, cons
   di_train.p_cat = p_cat;
   di_train.p = p;
   di_train.x_cont = p_cont > 0 ? design.tX_cont_train.begin() : 0;
+  if (p_cont > 0) {
+    x_cont_train_by_column.resize(static_cast<std::size_t>(p_cont) * n_train);
+    const double* x = di_train.x_cont;
+    for (int j = 0; j < p_cont; ++j)
+      for (long i = 0; i < n_train; ++i) x_cont_train_by_column[j * static_cast<long>(n_train) + i] = x[i * p_cont + j];
+    di_train.x_cont_by_column = x_cont_train_by_column.data();
+  }
   di_train.x_cat = p_cat > 0 ? design.tX_cat_train.begin() : 0;
   if (mods) di_train.z = modifiers.tZ_train.begin();
   if (n_test > 0) {
@@ -241,7 +249,10 @@ sampler_frame::sampler_frame(const design_args& d, const structure_args& s, cons
 void sampler_frame::fill_tree_prior(tree_prior_info& tpi, int column, double alpha, double beta, double mu0,
                                     double tau, std::vector<double>* theta, std::vector<int>* var_count) {
   tpi = tree_prior_info();
-  if (p_cont > 0) tpi.cutpoints = &cutpoints;
+  if (p_cont > 0) {
+    tpi.cutpoints = &cutpoints;
+    tpi.cutpoint_arrays = &cutpoint_arrays;
+  }
   if (p_cat > 0) {
     tpi.cat_levels = &cat_levels;
     tpi.edges = &edges;

@@ -129,6 +129,8 @@ class sampler_frame {
   RNG gen;
 
   std::vector<std::set<double> > cutpoints;
+  std::vector<std::vector<double> > cutpoint_arrays;  // the same, as sorted arrays
+  std::vector<double> x_cont_train_by_column;         // training predictors, one predictor after another
   std::vector<std::set<int> > cat_levels;
   std::vector<std::vector<edge> > edges;
   std::vector<hi_lo_map> hi_lo_map_vec;

@@ -8,6 +8,7 @@
 #include "one_predictor.h"
 #include "kernels/gaussian.h"
 #include "kernels/heteroskedastic.h"
+#include "kernels/leaf_split.h"
 
 namespace {
 
@@ -129,4 +130,85 @@ TEST(BackfitKernels, MatchAddUpdateSubtractDrawForDraw) {
     }
     EXPECT_GT(accepted, 10) << fm.name;
   }
+}
+
+// A modifier row of ones: the multi form's numbers are the single form's
+// (1 * 1 / s2, 1 * rp / s2, rp + 1 * mu), so the varying-coefficient samplers
+// may update such an ensemble with the single-form kernel. Both give the same
+// draws, trees, leaf maps and residual.
+TEST(BackfitKernels, UnitModifierMultiFormIsTheSingleForm) {
+  backfit_fixture a(60, 9), b(60, 9);
+  a.tpi.tau = b.tpi.tau = 0.6;
+  RNG gen;
+  double sigma = 0.7;
+  int r = 0;  // the fixture's first modifier row is all ones
+  std::vector<double> weights(60);
+  modifier_weights(a.di_train, r, sigma, weights.data());
+  int accepted = 0;
+  for (int sweep = 0; sweep < 40; ++sweep) {
+    for (int t = 0; t < 3; ++t) {
+      int acc_a = 0, acc_b = 0;
+      {
+        seeded_rng s(500 * sweep + t);
+        backfit_tree_multi(a.trees[t], a.ss[t], a.st[t], acc_a, r, sigma, a.di_train, a.di_test, a.tpi, gen,
+                           weights.data());
+      }
+      {
+        seeded_rng s(500 * sweep + t);
+        backfit_tree_single(b.trees[t], b.ss[t], b.st[t], acc_b, sigma, b.di_train, b.di_test, b.tpi, gen);
+      }
+      ASSERT_EQ(acc_a, acc_b) << "sweep " << sweep;
+      accepted += acc_a;
+      ASSERT_EQ(a.ss[t], b.ss[t]);
+      ASSERT_EQ(a.st[t], b.st[t]);
+      std::vector<tree::tree_cp> na, nb;
+      a.trees[t].get_nodes(na);
+      b.trees[t].get_nodes(nb);
+      ASSERT_EQ(na.size(), nb.size());
+      for (std::size_t k = 0; k < na.size(); ++k) ASSERT_EQ(na[k]->mu, nb[k]->mu);
+      for (int i = 0; i < 60; ++i) ASSERT_EQ(a.rp[i], b.rp[i]) << "observation " << i;
+    }
+  }
+  EXPECT_GT(accepted, 10);
+}
+
+// Routing through the predictor-by-predictor copy of the design sends every
+// observation where the row-by-row design does, in list order, and reports a
+// NaN on either side of a rule as before.
+TEST(LeafSplit, ColumnCopyRoutesAsTheRows) {
+  const int n = 40, p = 3;
+  std::vector<double> rows(n * p), columns(n * p);
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < p; ++j) rows[i * p + j] = columns[j * n + i] = std::sin(1.7 * i + 2.3 * j);
+  data_info by_rows, by_columns;
+  by_rows.n = by_columns.n = n;
+  by_rows.p_cont = by_columns.p_cont = p;
+  by_rows.p = by_columns.p = p;
+  by_rows.x_cont = by_columns.x_cont = rows.data();
+  by_columns.x_cont_by_column = columns.data();
+  std::vector<int> obs;
+  for (int i = 0; i < n; i += (i % 4 == 0) ? 1 : 2) obs.push_back(i);
+  for (int v = 0; v < p; ++v) {
+    for (double c : {-0.5, 0.0, 0.3, 2.0}) {
+      rule_t rule;
+      rule.clear();
+      rule.v_aa = v;
+      rule.c = c;
+      std::vector<int> l1, r1, l2, r2;
+      split_leaf_list(obs, l1, r1, rule, by_rows, "t");
+      split_leaf_list(obs, l2, r2, rule, by_columns, "t");
+      EXPECT_EQ(l1, l2);
+      EXPECT_EQ(r1, r2);
+      EXPECT_EQ(l1.size() + r1.size(), obs.size());
+      for (int i : l1) EXPECT_LT(rows[i * p + v], c);
+    }
+  }
+  columns[1 * n + 5] = rows[5 * p + 1] = std::nan("");
+  rule_t rule;
+  rule.clear();
+  rule.v_aa = 1;
+  rule.c = 0.1;
+  std::vector<int> l, r;
+  expect_error([&] { split_leaf_list(obs, l, r, rule, by_columns, "who"); },
+               "[who]: could not assign observation to left or right child in axis-aligned split!");
 }

@@ -661,3 +661,37 @@ TEST(DrawTree, SplitsBeyondDepthThirtyAreRefused) {
   }
   EXPECT_NEAR(refused / double(draws), f, 4 * std::sqrt(f * (1 - f) / draws));
 }
+
+TEST(DrawRule, CutpointArraysGiveTheSetsDraws) {
+  // The sorted-array copy of the cutpoints gives, draw for draw, the
+  // cutpoints the sets give, at the root and at nodes whose ancestors narrow
+  // (or empty) the candidates.
+  prior_setup s(1, 0);
+  s.cutpoints[0] = {0.1, 0.2, 0.3, 0.4, 0.55, 0.7};
+  std::vector<std::vector<double> > arrays(1, std::vector<double>(s.cutpoints[0].begin(), s.cutpoints[0].end()));
+  tree t;
+  t.birth(1, cont_rule(0, 0.2));
+  t.birth(3, cont_rule(0, 0.55));
+  t.birth(6, cont_rule(0, 0.1));
+  RNG gen;
+  for (int nid : {1, 2, 6, 7, 12, 13}) {
+    std::vector<double> from_sets, from_arrays;
+    for (int pass = 0; pass < 2; ++pass) {
+      s.tpi.cutpoint_arrays = pass == 0 ? 0 : &arrays;
+      seeded_rng seed(11 + nid);
+      for (int i = 0; i < 60; ++i) (pass == 0 ? from_sets : from_arrays).push_back(s.draw(t, nid, gen).c);
+    }
+    EXPECT_EQ(from_sets, from_arrays) << "node " << nid;
+  }
+}
+
+TEST(DrawRule, OneDistinctCutpointIsTheOnlyCandidate) {
+  prior_setup s(1, 0);
+  s.cutpoints[0] = {0.5};
+  std::vector<std::vector<double> > arrays(1, std::vector<double>{0.5});
+  s.tpi.cutpoint_arrays = &arrays;
+  RNG gen;
+  tree t;
+  seeded_rng seed(2);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(s.draw(t, 1, gen).c, 0.5);
+}

@@ -91,6 +91,10 @@ multi_frame::multi_frame(const design_args& design, const modifier_args& modifie
       rec(fr, static_cast<int>(ens.size())),
       coef_(std::max(std::max(fr.n_train, fr.n_test), 1), 0.0) {
   for (std::size_t r = 0; r < ens.size(); ++r) ensembles.push_back(ens[r].get());
+  unit_modifier_.assign(R, 1);
+  for (long i = 0; i < fr.n_train; ++i)
+    for (int r = 0; r < R; ++r)
+      if (fr.di_train.z[i * R + r] != 1.0) unit_modifier_[r] = 0;
 }
 
 void multi_frame::build_leaf_maps(double* subtract_from, double* add_to) {
@@ -107,11 +111,22 @@ void multi_frame::build_leaf_maps(double* subtract_from, double* add_to) {
 
 int multi_frame::gaussian_tree_pass(int r, double& sigma) {
   tree_ensemble& e = *ens[r];
+  int accepted = 0;
+  if (unit_modifier_[r]) {
+    // z = 1: z * z / sigma^2 = 1 / sigma^2, z * rp / sigma^2 = rp / sigma^2
+    // and rp + z * mu = rp + mu, the single form's numbers
+    for (int t = 0; t < e.M; ++t) {
+      int accept = 0;
+      backfit_tree_single(e.trees[t], e.ss_train[t], e.ss_test[t], accept, sigma, fr.di_train, fr.di_test, e.tpi,
+                          fr.gen);
+      accepted += accept;
+    }
+    return accepted;
+  }
   // sigma and the modifiers stay as they are during the pass: each
   // observation's z^2 / sigma^2 is formed once
   weights_.resize(fr.n_train);
   modifier_weights(fr.di_train, r, sigma, weights_.data());
-  int accepted = 0;
   for (int t = 0; t < e.M; ++t) {
     int accept = 0;
     backfit_tree_multi(e.trees[t], e.ss_train[t], e.ss_test[t], accept, r, sigma, fr.di_train, fr.di_test, e.tpi,

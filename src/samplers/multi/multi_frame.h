@@ -147,6 +147,10 @@ class multi_frame {
  private:
   std::vector<double> coef_;  // one coefficient at every training or test observation
   std::vector<double> weights_;  // z^2 / sigma^2 of every training observation, for one ensemble's pass
+  // per coefficient ensemble: every training modifier is exactly 1 (an
+  // intercept); its trees then take the single-ensemble kernels, whose
+  // numbers are the same when z = 1 and which skip the modifiers
+  std::vector<char> unit_modifier_;
   static std::vector<std::unique_ptr<tree_ensemble> > make_ensembles(sampler_frame& f, const ensemble_args& priors,
                                                                      const Rcpp::IntegerMatrix* variance_flags);
 };
