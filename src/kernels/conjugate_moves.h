@@ -173,10 +173,16 @@ struct single_terms : list_terms<single_terms<Var> > {
   // the tree's value at these observations changes from old to new
   void settle(const std::vector<int>& obs, std::size_t from, std::size_t to, double old_mu, double new_mu) const {
     double* rp = di.rp;
-    for (std::size_t k = from; k < to; ++k) {
-      int i = obs[k];
-      rp[i] = (rp[i] + old_mu) - new_mu;
+    const int* o = obs.data();
+    std::size_t k = from;
+    for (; k + 1 < to; k += 2) {
+      const int i = o[k], j = o[k + 1];  // two different observations
+      double_pair v = {rp[i], rp[j]};
+      v = (v + old_mu) - new_mu;
+      rp[i] = v[0];
+      rp[j] = v[1];
     }
+    if (k < to) rp[o[k]] = (rp[o[k]] + old_mu) - new_mu;
   }
 };
 
@@ -528,7 +534,7 @@ template <bool Partial, class Terms>
 void update_conjugate(tree& t, leaf_map& ss_train, leaf_map& ss_test, int& accept, data_info& di_train,
                       data_info& di_test, tree_prior_info& tpi, RNG& gen, const Terms& terms) {
   accept = 0;
-  int size = t.get_treesize();
+  const bool one_node = !t.left && !t.right;  // a tree of size 1
   jump_post_map jp_map;
   // every observation's terms are kept from the posterior pass, so that the
   // proposal sums them instead of forming them again
@@ -544,7 +550,7 @@ void update_conjugate(tree& t, leaf_map& ss_train, leaf_map& ss_test, int& accep
   fill_jump_posteriors<Partial>(jp_map, ss_train, t, terms, keep.terms_P.data(), keep.terms_m.data());
   conjugate_move moved;
   double u = gen.uniform(0.0, 1.0);
-  if (u < (size == 1 ? 1.0 : tpi.prob_b)) {
+  if (u < (one_node ? 1.0 : tpi.prob_b)) {
     grow_conjugate<Partial>(t, ss_train, ss_test, jp_map, accept, di_train, di_test, tpi, gen, terms, &moved, &kept);
   } else {
     prune_conjugate<Partial>(t, ss_train, ss_test, jp_map, accept, di_train, di_test, tpi, gen, terms, &moved, &kept);

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "model/ensemble.h"
+#include "model/node_pool.h"
 #include "model/records.h"
 #include "model/rng.h"
 #include "model/tree.h"
@@ -16,7 +17,7 @@ struct jump_post {
   jump_post() : P(1.0), m(0.0) {}
 };
 
-typedef std::map<int, jump_post> jump_post_map;
+typedef std::map<int, jump_post, std::less<int>, pooled_allocator<std::pair<const int, jump_post> > > jump_post_map;
 
 // One grow-or-prune Metropolis-Hastings step against the partial residual,
 // then a redraw of every leaf value.

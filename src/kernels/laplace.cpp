@@ -169,9 +169,9 @@ void update_gen(const Form& form, tree& t, leaf_map& ss_train, leaf_map& ss_test
                 data_info& di_train, data_info& di_test, tree_prior_info& tpi, GenModel& model, RNG& gen) {
   accept = 0;
   refresh_all(form, lap_map, ss_train, di_train, tpi, model);
-  const int size = t.get_treesize();
+  const bool one_node = !t.left && !t.right;  // a tree of size 1
   const double u = gen.uniform(0.0, 1.0);
-  if (u < (size == 1 ? 1.0 : tpi.prob_b)) {
+  if (u < (one_node ? 1.0 : tpi.prob_b)) {
     grow_gen(form, t, ss_train, ss_test, lap_map, accept, di_train, di_test, tpi, model, gen);
   } else {
     prune_gen(form, t, ss_train, ss_test, lap_map, accept, di_train, di_test, tpi, model, gen);
