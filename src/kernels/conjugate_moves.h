@@ -8,6 +8,7 @@
 // of the multi form; everything else (move choice, routing, leaf-map
 // bookkeeping, acceptance ratio, leaf draws) is written once here.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -32,6 +33,16 @@ struct common_variance {
   double operator()(int) const { return sigma2; }
   double inverse(int) const { return precision; }
 };
+
+// Whether every observation's 1/var is the same number (then set in step).
+template <class Var>
+bool constant_inverse(const Var&, double&) {
+  return false;
+}
+inline bool constant_inverse(const common_variance& v, double& step) {
+  step = v.precision;
+  return true;
+}
 
 // sigma_i = sqrt(exp(eta_i)) from the current log-variance fit, formed afresh
 // at every use; the variance is sigma_i * sigma_i.
@@ -95,8 +106,9 @@ struct list_terms {
     jp.m += dm;
   }
   // Adds the terms of obs, in order; with Keep, also writes each
-  // observation's terms to dP_out[k], dm_out[k].
-  template <bool Partial, bool Keep>
+  // observation's terms to dP_out[k], dm_out[k]. Without WithP only the m
+  // terms are added (and kept): the caller knows P from the count.
+  template <bool Partial, bool Keep, bool WithP = true>
   void add_list(jump_post& jp, const std::vector<int>& obs, double mu, double* dP_out, double* dm_out) const {
     const Terms& self = static_cast<const Terms&>(*this);
     double P = jp.P, m = jp.m;
@@ -106,25 +118,25 @@ struct list_terms {
     for (; k + 1 < n; k += 2) {
       double_pair dP, dm;
       self.template terms_of2<Partial>(o[k], o[k + 1], mu, dP, dm);
-      if (Keep) {
+      if (Keep && WithP) {
         dP_out[k] = dP[0];
         dP_out[k + 1] = dP[1];
+      }
+      if (Keep) {
         dm_out[k] = dm[0];
         dm_out[k + 1] = dm[1];
       }
-      P += dP[0];
+      if (WithP) P += dP[0];
       m += dm[0];
-      P += dP[1];
+      if (WithP) P += dP[1];
       m += dm[1];
     }
     if (k < n) {
       double dP, dm;
       self.template terms_of<Partial>(o[k], mu, dP, dm);
-      if (Keep) {
-        dP_out[k] = dP;
-        dm_out[k] = dm;
-      }
-      P += dP;
+      if (Keep && WithP) dP_out[k] = dP;
+      if (Keep) dm_out[k] = dm;
+      if (WithP) P += dP;
       m += dm;
     }
     jp.P = P;
@@ -155,6 +167,7 @@ struct single_terms : list_terms<single_terms<Var> > {
   static const char* grow_name() { return "compute_ss_grow_single"; }
   static const char* prune_name() { return "compute_ss_prune_single"; }
   jump_post start() const { return leaf_prior(tpi); }
+  bool constant_precision(double& step) const { return constant_inverse(var, step); }
   // adds observation i, whose leaf currently has value mu (read only when
   // !Partial)
   template <bool Partial>
@@ -198,6 +211,7 @@ struct multi_terms : list_terms<multi_terms<Var> > {
   static const char* grow_name() { return "compute_ss_grow_multi"; }
   static const char* prune_name() { return "compute_ss_prune_multi"; }
   jump_post start() const { return leaf_prior(tpi); }
+  bool constant_precision(double&) const { return false; }
   // z_i * z_i / var_i of every observation, when the caller lists them (the
   // same numbers, formed once for a pass over many trees); else null
   const double* z2_over_var = 0;
@@ -239,6 +253,9 @@ struct multi_terms : list_terms<multi_terms<Var> > {
 struct kept_terms {
   const double* P;
   const double* m;
+  // When every observation adds the same P term: P_after[k] is a leaf's P
+  // after k observations (the prior's P plus k terms, added one at a time).
+  const double* P_after;
   // where the observations of leaf nid start in that order
   static std::size_t offset(const leaf_map& ss_train, int nid) {
     std::size_t at = 0;
@@ -248,21 +265,27 @@ struct kept_terms {
   }
 };
 
-// Adds the kept terms P[0..n-1], m[0..n-1] to jp, in order.
+// Adds the kept terms P[0..n-1], m[0..n-1] to jp, in order (only the m
+// terms when P is null).
 void add_kept_terms(jump_post& jp, const double* P, const double* m, std::size_t n);
 
 // Empties jp_map, then one entry per key of ss_train in increasing order.
-// With `keep`, also writes every observation's terms there (room for all of
-// ss_train's observations).
+// With keep_P and keep_m, also writes every observation's terms there (room
+// for all of ss_train's observations); with P_after as well (see kept_terms),
+// a leaf's P is read from its size and only the m terms are kept.
 template <bool Partial, class Terms>
 void fill_jump_posteriors(jump_post_map& jp_map, const leaf_map& ss_train, tree& t, const Terms& terms,
-                          double* keep_P = 0, double* keep_m = 0) {
+                          double* keep_P = 0, double* keep_m = 0, const double* P_after = 0) {
   jp_map.clear();
   std::size_t at = 0;
   for (leaf_map::const_iterator it = ss_train.begin(); it != ss_train.end(); ++it) {
     jump_post jp = terms.start();
     const double mu = Partial ? 0.0 : t.get_ptr(it->first)->mu;
-    if (keep_P) {
+    if (keep_m && P_after) {
+      terms.template add_list<Partial, true, false>(jp, it->second, mu, 0, keep_m + at);
+      jp.P = P_after[it->second.size()];
+      at += it->second.size();
+    } else if (keep_m) {
       terms.template add_keep<Partial>(jp, it->second, mu, keep_P + at, keep_m + at);
       at += it->second.size();
     } else {
@@ -308,10 +331,7 @@ void route_children(const std::vector<int>& obs, const rule_t& rule, const Terms
   // No branch on the side: each observation is written to both lists, only
   // its side's count advances, and the other child's sums add +0.0.
   auto place = [&](int i, int s, double dP, double dm) {
-    l[nl] = i;
-    r[nr] = i;
-    nl += 1 - s;
-    nr += s;
+    place_on_side(l, r, nl, nr, i, s);
     const std::uint64_t right_mask = 0 - static_cast<std::uint64_t>(s);
     Pl += masked(dP, ~right_mask);
     ml += masked(dm, ~right_mask);
@@ -320,7 +340,20 @@ void route_children(const std::vector<int>& obs, const rule_t& rule, const Terms
   };
   const int* o = obs.data();
   std::size_t k = 0;
-  if (kept) {
+  if (kept && kept->P_after) {
+    // the m terms were formed by the posterior pass of this update, and the
+    // P sums follow from the children's sizes
+    for (; k < n; ++k) {
+      const int i = o[k];
+      const int s = router.side(i);
+      place_on_side(l, r, nl, nr, i, s);
+      const std::uint64_t right_mask = 0 - static_cast<std::uint64_t>(s);
+      ml += masked(kept->m[k], ~right_mask);
+      mr += masked(kept->m[k], right_mask);
+    }
+    Pl = kept->P_after[nl];
+    Pr = kept->P_after[nr];
+  } else if (kept) {
     // the terms were formed by the posterior pass of this update
     for (; k < n; ++k) {
       const int i = o[k];
@@ -431,11 +464,12 @@ void grow_conjugate(tree& t, leaf_map& ss_train, leaf_map& ss_test, jump_post_ma
   kernel_scratch own;
   kernel_scratch& lists = tpi.scratch ? *tpi.scratch : own;
   jump_post jl, jr;
-  kept_terms leaf_terms;
+  kept_terms leaf_terms = {0, 0, 0};
   if (kept) {
     const std::size_t at = kept_terms::offset(ss_train, nx);
     leaf_terms.P = kept->P + at;
     leaf_terms.m = kept->m + at;
+    leaf_terms.P_after = kept->P_after;
   }
   route_children<Partial>(ss_train[nx], rule, terms, mu_nx, lists.left, lists.right, jl, jr,
                           kept ? &leaf_terms : 0);
@@ -475,7 +509,8 @@ void prune_conjugate(tree& t, leaf_map& ss_train, leaf_map& ss_test, jump_post_m
     // nxl's observations and then nxr's, adjacent in the kept order
     const std::size_t at = kept_terms::offset(ss_train, pp.nxl);
     const std::size_t count = ss_train[pp.nxl].size() + ss_train[pp.nxr].size();
-    add_kept_terms(jx, kept->P + at, kept->m + at, count);
+    add_kept_terms(jx, kept->P_after ? 0 : kept->P + at, kept->m + at, count);
+    if (kept->P_after) jx.P = kept->P_after[count];
   } else {
     terms.template add<Partial>(jx, ss_train[pp.nxl], mu_l);
     terms.template add<Partial>(jx, ss_train[pp.nxr], mu_r);
@@ -546,8 +581,23 @@ void update_conjugate(tree& t, leaf_map& ss_train, leaf_map& ss_test, int& accep
     keep.terms_P.resize(count);
     keep.terms_m.resize(count);
   }
-  const kept_terms kept = {keep.terms_P.data(), keep.terms_m.data()};
-  fill_jump_posteriors<Partial>(jp_map, ss_train, t, terms, keep.terms_P.data(), keep.terms_m.data());
+  kept_terms kept = {keep.terms_P.data(), keep.terms_m.data(), 0};
+  double step;
+  if (terms.constant_precision(step)) {
+    // the P of a leaf of k observations, for every k up to the tree's count
+    // (formed again when the precision or the prior changes)
+    const double start = terms.start().P;
+    std::vector<double>& table = keep.P_after;
+    if (table.size() < count + 1 || !(keep.P_after_start == start) || !(keep.P_after_step == step)) {
+      table.resize(std::max(table.size(), count + 1));
+      table[0] = start;
+      for (std::size_t k = 1; k < table.size(); ++k) table[k] = table[k - 1] + step;
+      keep.P_after_start = start;
+      keep.P_after_step = step;
+    }
+    kept.P_after = table.data();
+  }
+  fill_jump_posteriors<Partial>(jp_map, ss_train, t, terms, keep.terms_P.data(), keep.terms_m.data(), kept.P_after);
   conjugate_move moved;
   double u = gen.uniform(0.0, 1.0);
   if (u < (one_node ? 1.0 : tpi.prob_b)) {

@@ -37,8 +37,6 @@ void routing_failure(const rule_t& rule, int i, const data_info& di, const char*
 
 void split_leaf_list(const std::vector<int>& obs, std::vector<int>& left, std::vector<int>& right, const rule_t& rule,
                      const data_info& di, const char* who) {
-  // Every observation is written to the end of both lists and only the list
-  // of its side advances, so the loop has no branch on the side.
   const std::size_t n = obs.size(), l0 = left.size(), r0 = right.size();
   left.resize(l0 + n);
   right.resize(r0 + n);
@@ -49,11 +47,7 @@ void split_leaf_list(const std::vector<int>& obs, std::vector<int>& left, std::v
     const rule_router router(rule, di, who);
     for (std::size_t k = 0; k < n; ++k) {
       const int i = obs[k];
-      const int s = router.side(i);
-      l[nl] = i;
-      r[nr] = i;
-      nl += 1 - s;
-      nr += s;
+      place_on_side(l, r, nl, nr, i, router.side(i));
     }
   } catch (...) {
     left.resize(l0 + nl);
@@ -66,9 +60,13 @@ void split_leaf_list(const std::vector<int>& obs, std::vector<int>& left, std::v
 
 void add_kept_terms(jump_post& jp, const double* P, const double* m, std::size_t n) {
   double sum_P = jp.P, sum_m = jp.m;
-  for (std::size_t k = 0; k < n; ++k) {
-    sum_P += P[k];
-    sum_m += m[k];
+  if (P) {
+    for (std::size_t k = 0; k < n; ++k) {
+      sum_P += P[k];
+      sum_m += m[k];
+    }
+  } else {
+    for (std::size_t k = 0; k < n; ++k) sum_m += m[k];
   }
   jp.P = sum_P;
   jp.m = sum_m;

@@ -1,5 +1,6 @@
 #include "kernels/gen_model.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -254,55 +255,88 @@ inline double outcome_of(const data_info& di, int i) {
   return di.rp[i] + (di.inv_eta ? di.inv_eta[i] : F::inv(di.eta[i]));
 }
 
+// The leaf sums go through the observations a block at a time: first the
+// exponentials of the block (one libm call each, nothing else kept alive
+// across the calls), then the formulas and the sums in list order. The
+// numbers are those of F::inv(b + c) observation by observation.
+const std::size_t EXP_BLOCK = 256;
+
 template <class F>
 void leaf_sums_score(const std::vector<int>& obs, const data_info& di, const double* z, int R, int r, double mu,
                      double& g, double& S) {
   const double* eta = di.eta;
-  if (!z) {
-    for (int i : obs) {
-      double s, h;
-      F::score_curv(outcome_of<F>(di, i), eta[i], mu, s, h);
-      g += s;
-      S += h;
+  const int* o = obs.data();
+  const std::size_t n = obs.size();
+  double e[EXP_BLOCK];
+  double sum_g = g, sum_S = S;
+  for (std::size_t k0 = 0; k0 < n; k0 += EXP_BLOCK) {
+    const std::size_t m = std::min(EXP_BLOCK, n - k0);
+    const int* b = o + k0;
+    if (!z) {
+      for (std::size_t j = 0; j < m; ++j) e[j] = std::exp(F::exp_arg(eta[b[j]] + mu));
+      for (std::size_t j = 0; j < m; ++j) {
+        double s, h;
+        F::score_curv_at(outcome_of<F>(di, b[j]), F::inv_from_exp(e[j]), s, h);
+        sum_g += s;
+        sum_S += h;
+      }
+    } else {
+      for (std::size_t j = 0; j < m; ++j) e[j] = std::exp(F::exp_arg(eta[b[j]] + mu * z[static_cast<long>(b[j]) * R + r]));
+      for (std::size_t j = 0; j < m; ++j) {
+        const double zi = z[static_cast<long>(b[j]) * R + r];
+        double s, h;
+        F::score_curv_at(outcome_of<F>(di, b[j]), F::inv_from_exp(e[j]), s, h);
+        sum_g += zi * s;
+        sum_S += zi * zi * h;
+      }
     }
-    return;
   }
-  for (int i : obs) {
-    double zi = z[static_cast<long>(i) * R + r];
-    double s, h;
-    F::score_curv(outcome_of<F>(di, i), eta[i], mu * zi, s, h);
-    g += zi * s;
-    S += zi * zi * h;
-  }
+  g = sum_g;
+  S = sum_S;
 }
 
 template <class F>
 void leaf_sums_log_lik(const std::vector<int>& obs, const data_info& di, const double* z, int R, int r, double mu,
                        double& L) {
   const double* eta = di.eta;
-  if (!z) {
-    for (int i : obs) L += F::log_lik(outcome_of<F>(di, i), eta[i], mu);
-    return;
+  const int* o = obs.data();
+  const std::size_t n = obs.size();
+  double e[EXP_BLOCK];
+  double sum_L = L;
+  for (std::size_t k0 = 0; k0 < n; k0 += EXP_BLOCK) {
+    const std::size_t m = std::min(EXP_BLOCK, n - k0);
+    const int* b = o + k0;
+    if (!z) {
+      for (std::size_t j = 0; j < m; ++j) e[j] = std::exp(F::exp_arg(eta[b[j]] + mu));
+    } else {
+      for (std::size_t j = 0; j < m; ++j) e[j] = std::exp(F::exp_arg(eta[b[j]] + z[static_cast<long>(b[j]) * R + r] * mu));
+    }
+    for (std::size_t j = 0; j < m; ++j) sum_L += F::log_lik_at(outcome_of<F>(di, b[j]), F::inv_from_exp(e[j]));
   }
-  for (int i : obs) L += F::log_lik(outcome_of<F>(di, i), eta[i], z[static_cast<long>(i) * R + r] * mu);
+  L = sum_L;
 }
 
+// Each family: the inverse link as a function of one exponential,
+// inv(x) = inv_from_exp(exp(exp_arg(x))), and the score, curvature and
+// log-likelihood of outcome y at inverse-link value p.
 struct logit_formulas {
   static const bool outcome_from_link = true;
-  static double inv(double x) { return 1.0 / (1.0 + std::exp(-x)); }
-  static void score_curv(double y, double b, double c, double& s, double& h) {
-    double p = inv(b + c);
+  static double exp_arg(double x) { return -x; }
+  static double inv_from_exp(double e) { return 1.0 / (1.0 + e); }
+  static double inv(double x) { return inv_from_exp(std::exp(exp_arg(x))); }
+  static void score_curv_at(double y, double p, double& s, double& h) {
     s = y - p;
     h = p * (1.0 - p);
   }
   // With y exactly 1 (or 0) and p inside (0, 1) the other term is 0 * a
   // finite log, a zero that leaves the sum as it is: it is not computed.
-  static double log_lik(double y, double b, double c) {
-    double p = inv(b + c);
+  static double log_lik_at(double y, double p) {
     if (y == 1.0 && p < 1.0) return y * std::log(p);
     if (y == 0.0 && p > 0.0) return (1.0 - y) * std::log(1.0 - p);
     return y * std::log(p) + (1.0 - y) * std::log(1.0 - p);
   }
+  static void score_curv(double y, double b, double c, double& s, double& h) { score_curv_at(y, inv(b + c), s, h); }
+  static double log_lik(double y, double b, double c) { return log_lik_at(y, inv(b + c)); }
 };
 
 // log(y!) = lgamma(y + 1), looked up for the whole counts below 4096 (the
@@ -325,31 +359,31 @@ double log_factorial(double y) {
 // itself overflows from y = 171 on.
 struct poisson_formulas {
   static const bool outcome_from_link = true;
+  static double exp_arg(double x) { return x; }
+  static double inv_from_exp(double e) { return e; }
   static double inv(double x) { return std::exp(x); }
-  static void score_curv(double y, double b, double c, double& s, double& h) {
-    double lam = inv(b + c);
+  static void score_curv_at(double y, double lam, double& s, double& h) {
     s = y - lam;
     h = lam;
   }
-  static double log_lik(double y, double b, double c) {
-    double lam = inv(b + c);
-    return y * std::log(lam) - lam - log_factorial(y);
-  }
+  static double log_lik_at(double y, double lam) { return y * std::log(lam) - lam - log_factorial(y); }
+  static void score_curv(double y, double b, double c, double& s, double& h) { score_curv_at(y, inv(b + c), s, h); }
+  static double log_lik(double y, double b, double c) { return log_lik_at(y, inv(b + c)); }
 };
 
 // y is the mean model's residual; the curvature is the expected information.
 struct sigma_formulas {
   static const bool outcome_from_link = false;
+  static double exp_arg(double x) { return x; }
+  static double inv_from_exp(double e) { return e; }
   static double inv(double x) { return std::exp(x); }
-  static void score_curv(double a, double b, double c, double& s, double& h) {
-    double s2 = inv(b + c);
+  static void score_curv_at(double a, double s2, double& s, double& h) {
     s = 0.5 * (a * a / s2 - 1.0);
     h = 0.5;
   }
-  static double log_lik(double a, double b, double c) {
-    double s2 = inv(b + c);
-    return -LOG_SQRT_2PI - 0.5 * std::log(s2) - 0.5 * a * a / s2;
-  }
+  static double log_lik_at(double a, double s2) { return -LOG_SQRT_2PI - 0.5 * std::log(s2) - 0.5 * a * a / s2; }
+  static void score_curv(double a, double b, double c, double& s, double& h) { score_curv_at(a, inv(b + c), s, h); }
+  static double log_lik(double a, double b, double c) { return log_lik_at(a, inv(b + c)); }
 };
 
 template <class F>

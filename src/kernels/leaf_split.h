@@ -95,6 +95,15 @@ private:
   unsigned char side_[256];
 };
 
+// Writes observation i at the end of both lists and advances only the count
+// of its side s (0 left, 1 right): routing without a branch on the side.
+inline void place_on_side(int* left, int* right, std::size_t& n_left, std::size_t& n_right, int i, int s) {
+  left[n_left] = i;
+  right[n_right] = i;
+  n_left += 1 - s;
+  n_right += s;
+}
+
 // Appends each observation of `obs`, in order, to `left` or `right`.
 void split_leaf_list(const std::vector<int>& obs, std::vector<int>& left, std::vector<int>& right, const rule_t& rule,
                      const data_info& di, const char* who);

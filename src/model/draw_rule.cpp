@@ -52,8 +52,11 @@ void draw_aa_cutpoint(rule_t& rule, tree& t, int& nid, data_info& di, tree_prior
       lower = *cuts.begin();
       upper = *cuts.rbegin();
     }
-    int lower_count = static_cast<int>(cuts.count(lower));
-    int upper_count = static_cast<int>(cuts.count(upper));
+    const std::vector<double>* sorted = tpi.cutpoint_arrays ? &tpi.cutpoint_arrays->at(v) : 0;
+    int lower_count = sorted ? std::binary_search(sorted->begin(), sorted->end(), lower)
+                             : static_cast<int>(cuts.count(lower));
+    int upper_count = sorted ? std::binary_search(sorted->begin(), sorted->end(), upper)
+                             : static_cast<int>(cuts.count(upper));
     if (lower_count != 1 || upper_count != 1) {
       console_line() << "[draw_rule]: attempting to select a cutpoint from given set";
       console_line() << "  lower bound is: " << lower << " count in set is " << lower_count;
@@ -64,8 +67,8 @@ void draw_aa_cutpoint(rule_t& rule, tree& t, int& nid, data_info& di, tree_prior
     }
     // the candidates: the cutpoints strictly between lower and upper, or
     // every cutpoint when there is none
-    if (tpi.cutpoint_arrays) {
-      const std::vector<double>& a = tpi.cutpoint_arrays->at(v);
+    if (sorted) {
+      const std::vector<double>& a = *sorted;
       std::vector<double>::const_iterator first = std::upper_bound(a.begin(), a.end(), lower);
       std::vector<double>::const_iterator last = std::lower_bound(a.begin(), a.end(), upper);
       std::size_t count = last > first ? static_cast<std::size_t>(last - first) : 0;

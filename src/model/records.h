@@ -60,6 +60,11 @@ struct kernel_scratch {
   // update, in the leaf maps' order (leaves by node id, each leaf's list)
   std::vector<double> terms_P;
   std::vector<double> terms_m;
+  // a leaf's P after k observations when each adds the same term
+  // P_after_step to the prior's P_after_start
+  std::vector<double> P_after;
+  double P_after_start = 0.0;
+  double P_after_step = 0.0;
 };
 
 // One ensemble's tree prior, leaf prior and predictor structure. Every
