@@ -13,7 +13,8 @@
 # repetitions, and the ratio of Quorvane's minimum to each peer's minimum.
 # memory: peak resident memory (VmHWM) of one Gaussian fit at n = 10^5,
 # M = 200. ess: effective sample size per second of sigma and of f at 20 test
-# points (median over the points) at n = 10^3, M = 200, 2,000 kept draws.
+# points (median over the points) at n = 10^3, M = 200, 2,000 kept draws,
+# over at least five chains on the same data.
 # Prediction is timed by bench/bench_predict.R.
 args <- commandArgs(trailingOnly = TRUE)
 root <- normalizePath(".")
@@ -45,6 +46,7 @@ peak_mb <- function() {
 if (length(args) >= 1 && args[1] == "--child") {
   sys <- args[2]; fam <- args[3]; n <- as.integer(args[4]); M <- as.integer(args[5])
   burn <- as.integer(args[6]); nd <- as.integer(args[7])
+  chain <- if (length(args) >= 8) as.integer(args[8]) else 0L  # 0: the chain that follows the data's draws
   iters <- burn + nd
   set.seed(n)
   X <- matrix(runif(n * 10), n, 10)
@@ -53,6 +55,7 @@ if (length(args) >= 1 && args[1] == "--child") {
   Xt <- matrix(runif(20 * 10), 20, 10)
   y <- switch(fam, gaussian = f + rnorm(n), probit = rbinom(n, 1, pnorm((f - 14) / 5)),
               logit = rbinom(n, 1, plogis((f - 14) / 5)), poisson = rpois(n, exp(0.5 + 0.5 * (f - 14) / 5)))
+  if (chain > 0L) set.seed(1000L + chain)  # the same data, another chain
   sig <- NULL; ftest <- NULL
   if (sys == "Quorvane") {
     suppressMessages(library(Quorvane, lib.loc = own_lib))
@@ -112,8 +115,9 @@ reps <- if (length(args) >= 3) as.integer(args[3]) else 3L
 peers_here <- vapply(c("dbarts", "BART", "stochtree"), function(p) requireNamespace(p, lib.loc = peer_lib, quietly = TRUE), TRUE)
 rscript <- file.path(R.home("bin"), "Rscript")
 
-child <- function(sys, fam, n, M, burn, nd) {
-  out <- system2(rscript, c("--vanilla", "bench/bench_speed.R", "--child", sys, fam, n, M, burn, nd), stdout = TRUE)
+child <- function(sys, fam, n, M, burn, nd, chain = 0L) {
+  out <- system2(rscript, c("--vanilla", "bench/bench_speed.R", "--child", sys, fam, n, M, burn, nd, chain),
+                 stdout = TRUE)
   as.numeric(strsplit(trimws(tail(out, 1)), " +")[[1]])
 }
 
@@ -167,13 +171,18 @@ if ("poisson" %in% tables) {
   show("Poisson fit against Quorvane's Gaussian fit on the same predictors", do.call(rbind, rows))
 }
 if ("ess" %in% tables) {
-  rows <- list()
-  for (s in intersect(c("Quorvane", "dbarts"), c("Quorvane", names(peers_here)[peers_here]))) {
-    v <- child(s, "gaussian", 1000L, 200L, 1000L, 2000L)
-    rows[[length(rows) + 1]] <- data.frame(system = s, seconds = v[5], ess_sigma = v[3], ess_f = v[4],
-                                           ess_sigma_per_s = v[3] / v[5], ess_f_per_s = v[4] / v[5])
-  }
-  show("effective sample size per second, n = 1,000, M = 200, 1,000 + 2,000 iterations", do.call(rbind, rows))
+  # One chain's effective sample size of a few dozen is itself uncertain by a
+  # fifth or more: several chains (the same data, other seeds), interleaved.
+  chains <- max(reps, 5L)
+  systems <- intersect(c("Quorvane", "dbarts"), c("Quorvane", names(peers_here)[peers_here]))
+  v <- array(NA_real_, c(chains, length(systems), 3), dimnames = list(NULL, systems, c("sec", "sigma", "f")))
+  for (k in seq_len(chains)) for (s in systems) v[k, s, ] <- child(s, "gaussian", 1000L, 200L, 1000L, 2000L, k)[c(5, 3, 4)]
+  rows <- lapply(systems, function(s) data.frame(
+    system = s, chains = chains, median_seconds = median(v[, s, "sec"]), mean_ess_sigma = mean(v[, s, "sigma"]),
+    mean_ess_f = mean(v[, s, "f"]), ess_sigma_per_s = median(v[, s, "sigma"] / v[, s, "sec"]),
+    ess_f_per_s = median(v[, s, "f"] / v[, s, "sec"])))
+  show(paste("effective sample size per second (median over chains), n = 1,000, M = 200, 1,000 + 2,000",
+             "iterations"), do.call(rbind, rows))
 }
 if ("memory" %in% tables) {
   systems <- c("Quorvane", names(peers_here)[peers_here])
