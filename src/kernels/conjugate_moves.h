@@ -184,10 +184,20 @@ struct single_terms : list_terms<single_terms<Var> > {
     dm = r / double_pair{var(i), var(j)};
   }
   // the tree's value at these observations changes from old to new
-  void settle(const std::vector<int>& obs, std::size_t from, std::size_t to, double old_mu, double new_mu) const {
+  // (fit_sum: see kernel_scratch; new_mu is added there too)
+  void settle(const std::vector<int>& obs, std::size_t from, std::size_t to, double old_mu, double new_mu,
+              double* fit_sum = 0) const {
     double* rp = di.rp;
     const int* o = obs.data();
     std::size_t k = from;
+    if (fit_sum) {
+      for (; k < to; ++k) {
+        const int i = o[k];
+        rp[i] = (rp[i] + old_mu) - new_mu;
+        fit_sum[i] += new_mu;
+      }
+      return;
+    }
     for (; k + 1 < to; k += 2) {
       const int i = o[k], j = o[k + 1];  // two different observations
       double_pair v = {rp[i], rp[j]};
@@ -232,7 +242,8 @@ struct multi_terms : list_terms<multi_terms<Var> > {
     dP = z2_over_var ? double_pair{z2_over_var[i], z2_over_var[j]} : z * z / s2;
     dm = z * res / s2;
   }
-  void settle(const std::vector<int>& obs, std::size_t from, std::size_t to, double old_mu, double new_mu) const {
+  void settle(const std::vector<int>& obs, std::size_t from, std::size_t to, double old_mu, double new_mu,
+              double* fit_sum = 0) const {
     double* rp = di.rp;
     const double* z = di.z;
     const long R = di.R;
@@ -240,6 +251,7 @@ struct multi_terms : list_terms<multi_terms<Var> > {
       int i = obs[k];
       double zi = z[i * R + r];
       rp[i] = (rp[i] + zi * old_mu) - zi * new_mu;
+      if (fit_sum) fit_sum[i] += new_mu;
     }
   }
 };
@@ -539,7 +551,7 @@ void prune_conjugate(tree& t, leaf_map& ss_train, leaf_map& ss_test, jump_post_m
 // out, (rp + old) - new, exactly as a separate add and subtract would do.
 template <class Terms>
 void draw_mu_settle(tree& t, jump_post_map& jp_map, leaf_map& ss_train, RNG& gen, const Terms& terms,
-                    const conjugate_move& moved) {
+                    const conjugate_move& moved, double* fit_sum = 0) {
   leaf_map::const_iterator ss = ss_train.begin();
   for (jump_post_map::const_iterator it = jp_map.begin(); it != jp_map.end(); ++it, ++ss) {
     tree::tree_p leaf = t.get_ptr(it->first);
@@ -550,12 +562,12 @@ void draw_mu_settle(tree& t, jump_post_map& jp_map, leaf_map& ss_train, RNG& gen
     const std::vector<int>& obs = ss->second;
     const int nid = it->first;
     if (moved.kind == conjugate_move::GROW && nid / 2 == moved.nx) {
-      terms.settle(obs, 0, obs.size(), moved.mu_nx, new_mu);
+      terms.settle(obs, 0, obs.size(), moved.mu_nx, new_mu, fit_sum);
     } else if (moved.kind == conjugate_move::PRUNE && nid == moved.nx) {
-      terms.settle(obs, 0, moved.n_left, moved.mu_l, new_mu);
-      terms.settle(obs, moved.n_left, obs.size(), moved.mu_r, new_mu);
+      terms.settle(obs, 0, moved.n_left, moved.mu_l, new_mu, fit_sum);
+      terms.settle(obs, moved.n_left, obs.size(), moved.mu_r, new_mu, fit_sum);
     } else {
-      terms.settle(obs, 0, obs.size(), leaf->mu, new_mu);
+      terms.settle(obs, 0, obs.size(), leaf->mu, new_mu, fit_sum);
     }
     leaf->mu = new_mu;
   }
@@ -608,7 +620,7 @@ void update_conjugate(tree& t, leaf_map& ss_train, leaf_map& ss_test, int& accep
   if (Partial) {
     draw_mu(t, jp_map, gen);
   } else {
-    draw_mu_settle(t, jp_map, ss_train, gen, terms, moved);
+    draw_mu_settle(t, jp_map, ss_train, gen, terms, moved, keep.fit_sum);
   }
 }
 

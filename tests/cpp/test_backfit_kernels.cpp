@@ -212,3 +212,39 @@ TEST(LeafSplit, ColumnCopyRoutesAsTheRows) {
   expect_error([&] { split_leaf_list(obs, l, r, rule, by_columns, "who"); },
                "[who]: could not assign observation to left or right child in axis-aligned split!");
 }
+
+// With a sum buffer in the working storage, one backfitting pass over the
+// trees adds each tree's new leaf values to it: afterwards it holds, to the
+// last bit, the fits summed tree after tree (as the samplers' coefficient
+// sums at a kept draw form them), for the single and the multi form.
+TEST(BackfitKernels, FitSumsOfAPassMatchTheTreeByTreeSums) {
+  for (bool multi : {false, true}) {
+    backfit_fixture f(60, 9);
+    f.tpi.tau = 0.6;
+    kernel_scratch scratch;
+    f.tpi.scratch = &scratch;
+    RNG gen;
+    double sigma = 0.7;
+    int r = 1;
+    for (int sweep = 0; sweep < 12; ++sweep) {
+      std::vector<double> sums(60, 0.0);
+      scratch.fit_sum = sweep % 3 == 2 ? sums.data() : 0;  // summed at some passes only
+      for (int t = 0; t < 3; ++t) {
+        seeded_rng s(77 * sweep + t);
+        int accept = 0;
+        if (multi)
+          backfit_tree_multi(f.trees[t], f.ss[t], f.st[t], accept, r, sigma, f.di_train, f.di_test, f.tpi, gen);
+        else
+          backfit_tree_single(f.trees[t], f.ss[t], f.st[t], accept, sigma, f.di_train, f.di_test, f.tpi, gen);
+      }
+      if (!scratch.fit_sum) continue;
+      std::vector<double> want(60, 0.0);
+      for (int t = 0; t < 3; ++t)
+        for (auto& e : f.ss[t]) {
+          const double mu = f.trees[t].get_ptr(e.first)->mu;
+          for (int i : e.second) want[i] += mu;
+        }
+      for (int i = 0; i < 60; ++i) ASSERT_EQ(sums[i], want[i]) << (multi ? "multi" : "single") << " observation " << i;
+    }
+  }
+}

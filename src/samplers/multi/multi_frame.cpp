@@ -137,7 +137,17 @@ int multi_frame::gaussian_tree_pass(int r, double& sigma) {
 }
 
 void multi_frame::gaussian_pass(int iter, double& sigma) {
-  pass(iter, [&](int r) { return gaussian_tree_pass(r, sigma); });
+  const bool sum_coefficients = fr.kept(iter);
+  if (sum_coefficients) coef_pass_.assign(static_cast<std::size_t>(R) * fr.n_train, 0.0);
+  coef_pass_ready_ = false;
+  pass(iter, [&](int r) {
+    kernel_scratch& s = ens[r]->scratch;
+    s.fit_sum = sum_coefficients ? coef_pass_.data() + static_cast<std::size_t>(r) * fr.n_train : 0;
+    const int accepted = gaussian_tree_pass(r, sigma);
+    s.fit_sum = 0;
+    return accepted;
+  });
+  coef_pass_ready_ = sum_coefficients;
 }
 
 void multi_frame::finish() {

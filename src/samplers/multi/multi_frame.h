@@ -119,7 +119,9 @@ class multi_frame {
   template <class F>
   void pass(int iter, F tree_pass);
 
-  // The Gaussian pass: gaussian_tree_pass for every ensemble.
+  // The Gaussian pass: gaussian_tree_pass for every ensemble. At a kept
+  // iteration the tree updates also sum every ensemble's training
+  // coefficients for keep() (the same sums keep() would form tree by tree).
   void gaussian_pass(int iter, double& sigma);
 
   // At kept draw d: split counts and tree texts; every ensemble's
@@ -146,6 +148,11 @@ class multi_frame {
 
  private:
   std::vector<double> coef_;  // one coefficient at every training or test observation
+  // The training coefficients of every ensemble (n_train each), summed by the
+  // tree updates of a Gaussian pass at a kept iteration; ready until keep()
+  // uses them.
+  std::vector<double> coef_pass_;
+  bool coef_pass_ready_ = false;
   std::vector<double> weights_;  // z^2 / sigma^2 of every training observation, for one ensemble's pass
   // per coefficient ensemble: every training modifier is exactly 1 (an
   // intercept); its trees then take the single-ensemble kernels, whose
@@ -173,11 +180,16 @@ void multi_frame::keep(int d, F test_fit) {
   // each coefficient is summed over the trees in coef_ (contiguous) and then
   // stored once per observation (the draws are strided by nd)
   for (int r = 0; r < R; ++r) {
-    tree_ensemble& e = *ens[r];
-    std::fill(coef_.begin(), coef_.end(), 0.0);
-    for (int t = 0; t < e.M; ++t) add_tree_fit(e.trees[t], e.ss_train[t], coef_.data());
-    for (int i = 0; i < fr.n_train; ++i) beta_train.add(d, i, r, coef_[i]);
+    const double* coef = coef_pass_.data() + static_cast<std::size_t>(r) * fr.n_train;
+    if (!coef_pass_ready_) {
+      tree_ensemble& e = *ens[r];
+      std::fill(coef_.begin(), coef_.end(), 0.0);
+      for (int t = 0; t < e.M; ++t) add_tree_fit(e.trees[t], e.ss_train[t], coef_.data());
+      coef = coef_.data();
+    }
+    for (int i = 0; i < fr.n_train; ++i) beta_train.add(d, i, r, coef[i]);
   }
+  coef_pass_ready_ = false;
   if (fr.n_test > 0) {
     const double* z = fr.di_test.z;
     for (int r = 0; r < R; ++r) {
