@@ -20,7 +20,6 @@
 #include "kernels/leaf_moves.h"
 #include "kernels/leaf_split.h"
 #include "kernels/move_terms.h"
-#include "model/draw_rule.h"
 
 // ---------------------------------------------------------------------------
 // Variance policies: the error variance of observation i.
@@ -457,11 +456,9 @@ template <bool Partial, class Terms>
 void grow_conjugate(tree& t, leaf_map& ss_train, leaf_map& ss_test, jump_post_map& jp_map, int& accept,
                     data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen, const Terms& terms,
                     conjugate_move* moved = 0, const kept_terms* kept = 0) {
-  grow_proposal gp = propose_grow(t, ss_train, tpi, gen);
-  int nx = gp.nx;
   rule_t rule;
-  rule.clear();
-  draw_rule(rule, t, nx, di_train, tpi, gen);
+  grow_proposal gp = propose_grow_with_rule(t, ss_train, rule, di_train, tpi, gen);
+  int nx = gp.nx;
   if (!can_split(nx)) {
     gen.log_uniform();
     accept = 0;

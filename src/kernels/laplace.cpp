@@ -6,7 +6,6 @@
 
 #include "kernels/leaf_moves.h"
 #include "kernels/move_terms.h"
-#include "model/draw_rule.h"
 
 namespace {
 
@@ -90,11 +89,9 @@ void ss_prune_gen(const Form& form, leaf_map& ss_train, laplace_map& lap_map, in
 template <class Form>
 void grow_gen(const Form& form, tree& t, leaf_map& ss_train, leaf_map& ss_test, laplace_map& lap_map, int& accept,
               data_info& di_train, data_info& di_test, tree_prior_info& tpi, GenModel& model, RNG& gen) {
-  grow_proposal gp = propose_grow(t, ss_train, tpi, gen);
-  int nx = gp.nx;
   rule_t rule;
-  rule.clear();
-  draw_rule(rule, t, nx, di_train, tpi, gen);
+  grow_proposal gp = propose_grow_with_rule(t, ss_train, rule, di_train, tpi, gen);
+  int nx = gp.nx;
   if (!can_split(nx)) {
     // children's ids would overflow: rejected after the draws of any grow
     const laplace_approx ax = lap_map[nx];

@@ -5,6 +5,8 @@
 #include <iterator>
 #include <vector>
 
+#include "model/draw_rule.h"
+
 namespace {
 // Prior probability that a node at depth d splits.
 double split_prob(const tree_prior_info& tpi, int d) { return tpi.alpha / std::pow(1.0 + d, tpi.beta); }
@@ -16,6 +18,14 @@ std::size_t uniform_position(std::size_t n, RNG& gen) {
   return k < n ? k : n - 1;
 }
 }  // namespace
+
+grow_proposal propose_grow_with_rule(tree& t, leaf_map& ss_train, rule_t& rule, data_info& di, tree_prior_info& tpi,
+                                     RNG& gen) {
+  grow_proposal gp = propose_grow(t, ss_train, tpi, gen);
+  rule.clear();
+  draw_rule(rule, t, gp.nx, di, tpi, gen);
+  return gp;
+}
 
 grow_proposal propose_grow(tree& t, leaf_map& ss_train, tree_prior_info& tpi, RNG& gen) {
   std::size_t k = uniform_position(ss_train.size(), gen);

@@ -22,6 +22,10 @@ struct prune_proposal {
 // Draws the leaf uniformly among the keys of ss_train (one uniform draw) and
 // computes the terms from the tree before the move.
 grow_proposal propose_grow(tree& t, leaf_map& ss_train, tree_prior_info& tpi, RNG& gen);
+// The first draws of every grow: the leaf (propose_grow), then its rule
+// (cleared, then draw_rule on the leaf).
+grow_proposal propose_grow_with_rule(tree& t, leaf_map& ss_train, rule_t& rule, data_info& di, tree_prior_info& tpi,
+                                     RNG& gen);
 // Draws the nog uniformly among tree::get_nogs (one uniform draw).
 prune_proposal propose_prune(tree& t, tree_prior_info& tpi, RNG& gen);
 
