@@ -223,9 +223,9 @@ as doubles.
   \item{sigma_test_mean}{[a test set] n_test x 1.}
   \item{fit_test, beta_test}{[a test set and \code{save_samples}] nd x n_test and nd x n_test x R: per kept draw.}
   \item{sigma_test}{[a test set and \code{save_samples}] nd x n_test: per kept draw.}
-  \item{total_accept}{total_iter x R + 1: the number of trees of each ensemble whose grow or
+  \item{total_accept}{total_iter x (R + 1): the number of trees of each ensemble whose grow or
     prune move was accepted in each iteration, warm-up included; column R + 1 is the log-variance ensemble.}
-  \item{var_count}{nd x p x R + 1 array: \code{[d, j, r]} counts the rules on predictor j in
+  \item{var_count}{nd x p x (R + 1) array: \code{[d, j, r]} counts the rules on predictor j in
     the trees of ensemble r at draw d; slice R + 1 is the log-variance ensemble.}
   \item{trees}{[\code{save_trees}] a list of nd elements; element d is a list of R + 1
     character vectors, vector r holding the M[r] tree texts of ensemble r at
@@ -252,7 +252,7 @@ as doubles.
     \item \code{Y_train has 49 elements but tZ_train has 50 columns (one per training observation)}:
       fewer outcomes than observations.
     \item \code{incl_mat must have at least 1 rows (one per predictor) and 2 columns (one per ensemble)}:
-      \code{incl_mat} too small (or a predictor matrix not transposed, which multiplies the predictors).
+      \code{incl_mat} too small, or a predictor matrix passed untransposed (every observation then counts as a predictor).
     \item \code{At least one covariate needed for each ensemble!}:
       a column of \code{incl_mat} (or \code{incl_sigma}) holds no 1; the console line before it names the ensemble, counting from 0: \samp{Ensemble r = 1 no covariates detected!}.
     \item \code{tZ_test has 2 rows but tZ_train has 1 (one per ensemble)}:

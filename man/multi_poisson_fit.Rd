@@ -230,7 +230,7 @@ as doubles.
     \item \code{Y_train has 49 elements but tZ_train has 50 columns (one per training observation)}:
       fewer outcomes than observations.
     \item \code{incl_mat must have at least 1 rows (one per predictor) and 2 columns (one per ensemble)}:
-      \code{incl_mat} too small (or a predictor matrix not transposed, which multiplies the predictors).
+      \code{incl_mat} too small, or a predictor matrix passed untransposed (every observation then counts as a predictor).
     \item \code{At least one covariate needed for each ensemble!}:
       a column of \code{incl_mat} holds no 1; the console line before it names the ensemble, counting from 0: \samp{Ensemble r = 1 no covariates detected!}.
     \item \code{tZ_test has 2 rows but tZ_train has 1 (one per ensemble)}:
