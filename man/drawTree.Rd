@@ -1,0 +1,173 @@
+% Help page of the registered routine _Quorvane_drawTree.
+\name{drawTree}
+\alias{drawTree}
+\alias{_Quorvane_drawTree}
+\title{Summarise the partitions that the tree prior induces}
+\description{
+Draws trees from the tree prior over given observations, with the same
+predictor structure (cutpoints, levels, level graphs, nestings) as the fits,
+and summarises the partition of the observations that each tree makes: its
+leaves, leaf sizes, splits per predictor, and how often two observations
+share a leaf. It shows what \code{alpha} and \code{beta} mean for a data set
+before any fit.
+}
+\usage{
+\special{.Call(Quorvane:::`_Quorvane_drawTree`,
+      tX_cont, tX_cat, incl_mat,
+      cutpoints_list, cat_levels_list, edge_mat_list, nest_list,
+      cut_type, nest_v, nest_v_option, nest_c,
+      alpha, beta, nd, verbose, print_every)}
+}
+\arguments{
+  \item{tX_cont}{numeric matrix, p_cont x n: continuous predictors, transposed (one
+    column per observation). An empty matrix, or one of a single element,
+    means none.}
+  \item{tX_cat}{integer matrix, p_cat x n: level codes, transposed. An empty matrix,
+    or one of a single element, means none.}
+  \item{incl_mat}{integer matrix with one row per predictor, e.g.
+    \code{matrix(1L, p, 1)}: its first column says which categorical predictors
+    take part in the nestings. It does not restrict the predictors drawn.}
+  \item{cutpoints_list}{\code{NULL}, or a list with one element per continuous
+    predictor: a numeric vector of at least two candidate cutpoints (any
+    order, repeats dropped), or \code{NULL} for a predictor whose cutpoints
+    are drawn from [-1, 1]. A rule \code{x < c} sends x to the left. Usual:
+    about 100 evenly spaced values over the predictor's range, or its
+    quantiles. See \link{structure_lists}.}
+  \item{cat_levels_list}{\code{NULL} when there is no categorical predictor;
+    otherwise a list with one integer vector of level codes per categorical
+    predictor, e.g. \code{list(0:2)} for one predictor with three levels
+    (\code{NULL} elements are refused). See \link{structure_lists}.}
+  \item{edge_mat_list}{\code{NULL}, or a list with one element per categorical
+    predictor: \code{NULL} (its levels are split at random), or a level graph
+    as a numeric matrix with one row per edge and two columns (level, level)
+    or three (level, level, weight). Rules on such a predictor cut the graph
+    into connected pieces (\code{cut_type}). See \link{structure_lists}.}
+  \item{nest_list}{\code{NULL}, or a list of nestings of one categorical predictor
+    within another, each \code{list(hi_lo_pair, mapping)}; \code{detect_nesting}
+    finds them in data. See \link{structure_lists}.}
+  \item{cut_type}{single integer, 1 to 4: how a rule cuts a level graph: 1 the
+    spectral (Fiedler) bisection of the graph, 2 a uniformly chosen edge of a
+    random spanning tree, 3 an edge of a random spanning tree chosen to give
+    balanced sides, 4 the spectral bisection of a random spanning tree. Read
+    only for predictors with a level graph; 2 is the usual value.}
+  \item{nest_v}{\code{TRUE} or \code{FALSE}: draw the predictor of a new rule
+    uniformly among those that the nestings allow at the node (see
+    \code{nest_v_option}) instead of from the splitting probabilities.
+    Usual: \code{FALSE}.}
+  \item{nest_v_option}{single integer, 0 to 3, read when \code{nest_v} is
+    \code{TRUE}. Below a split on a nested predictor, its descendants may
+    split on: 0 the same predictor, 1 it and the predictors nested directly
+    in it, 2 it and the predictors it is nested in, 3 all of these. Where no
+    ancestor split on one of them, a group of nested predictors offers: 0
+    all, 1 the coarsest, 2 the finest, 3 the intermediate ones. Predictors in
+    no nesting are always allowed. Usual: 3.}
+  \item{nest_c}{\code{TRUE} or \code{FALSE}: the levels available to a rule
+    follow the nestings (below a split on a coarse predictor, a fine
+    predictor offers only the levels inside the coarse levels on that side).
+    The data must then follow every nesting, which is checked. Usual:
+    \code{FALSE}.}
+  \item{alpha, beta}{numbers: a node at depth d splits with prior probability
+    \code{alpha / (1 + d)^beta}; \code{alpha} in [0, 1], \code{beta} 0 or
+    more. 0.95 and 2 give trees of two to four leaves mostly.}
+  \item{nd}{single integer, at least 1: the number of trees drawn.}
+  \item{verbose}{\code{TRUE} or \code{FALSE}: print progress lines (\samp{  Drawing tree 1 of 1000}, \dots).}
+  \item{print_every}{single integer: the interval of progress lines (at least 1 when \code{verbose}).}
+}
+\details{
+  \subsection{Calling}{
+    The routine is registered with R as \code{_Quorvane_drawTree}. With the package
+    loaded, \code{Quorvane:::`_Quorvane_drawTree`} is that registered routine, so
+    \code{.Call(Quorvane:::`_Quorvane_drawTree`, ...)} calls it;
+    \code{.Call("_Quorvane_drawTree", ..., PACKAGE = "Quorvane")} does too, while the
+    bare name \code{"drawTree"} is not found. The 16 arguments are
+    positional and all of them must be given, in the order above.
+
+    Numbers are converted to the type each argument takes (a double 3 serves
+    as the integer 3, a 0/1 numeric vector as an integer vector); a matrix
+    argument must carry dimensions (a plain vector or a data frame is
+    refused), and a single value must have length one. A \code{TRUE}/\code{FALSE}
+    argument refuses \code{NA}.
+  }
+  \subsection{What is drawn}{
+    Each tree is grown from the prior: a node at depth d splits with
+    probability \code{alpha / (1 + d)^beta}, on a predictor drawn with equal
+    probability (or through the nestings with \code{nest_v}), at a cutpoint or
+    level split drawn as in the fits. No outcome is involved. The call makes
+    no interrupt check; priors whose trees would grow without bound (more
+    than 10,000 leaves on average, or a chance above one in a million of
+    passing depth 30) are refused. The kernel takes n x n doubles: 800 MB for
+    n = 10,000.
+  }
+}
+\value{
+A named list:
+  \item{num_leafs}{integer vector of nd: the number of leaves of each tree.}
+  \item{num_singletons}{integer vector of nd: leaves holding exactly one observation.}
+  \item{num_empty}{integer vector of nd: leaves holding no observation.}
+  \item{max_leaf_size, min_leaf_size}{integer vectors of nd: the largest and the
+    smallest number of observations in a leaf.}
+  \item{kernel}{n x n: entry \code{[a, b]} is the share of the trees in which
+    observations a and b share a leaf; the diagonal entry \code{[a, a]} is the
+    share in which a shares its leaf with at least one other observation.}
+  \item{varcounts}{nd x p: row d counts the rules on each predictor (continuous
+    first, then categorical) in tree d.}
+}
+\section{Errors}{
+  The messages met most often, each with its usual cause (numbers in the
+  messages vary with the call):
+  \itemize{
+    \item \code{Incorrect number of arguments (15), expecting 16 for '_Quorvane_drawTree'}:
+      an argument is missing (R's own message; the count varies).
+    \item \code{Not a matrix.}:
+      a plain vector where a matrix belongs (use \code{matrix(...)} or \code{t(...)}).
+    \item \code{Not compatible with requested type: [type=list; target=double].}:
+      a data frame where a matrix belongs (use \code{as.matrix}); \code{type=character} for text.
+    \item \code{Expecting a single value: [extent=2].}:
+      a vector (or \code{NULL}, extent 0) where a single value belongs.
+    \item \code{verbose must be TRUE or FALSE, not NA}:
+      likewise for every \code{TRUE}/\code{FALSE} argument, by its name.
+    \item \code{[drawTree]: tX_cont has 3 columns but tX_cat has 32; both need one column per observation!}:
+      often an untransposed matrix.
+    \item \code{[drawTree]: no predictors supplied: tX_cont and tX_cat are both empty!}
+    \item \code{[drawTree]: level code 6 of observation 1 is not a level of categorical predictor 1 (see cat_levels_list)!}:
+      raw values instead of level codes.
+    \item \code{[drawTree]: cat_levels_list must give the levels of every categorical predictor!}
+    \item \code{[drawTree]: continuous predictor 1 of observation 1 is NA or NaN!}
+    \item \code{[drawTree]: alpha = 1 and beta = 0 give prior trees with 1.26765e+30 leaves on average (at most 10000 allowed); use a smaller alpha or a larger beta!}
+    \item \code{[drawTree]: nd must be at least 1!}:
+      likewise \samp{[drawTree]: print_every must be at least 1 when verbose is true!}.
+    \item \code{cutpoints_list needs to have length p_cont!}:
+      and the other messages of the structure lists (see \link{structure_lists}).
+  }
+}
+\seealso{
+\code{\link{structure_lists}}; \code{\link{single_fit}}.
+}
+\examples{
+## What the tree prior does to the 32 cars of mtcars, before any fit
+X_cont <- as.matrix(mtcars[, c("disp", "hp", "wt")])
+cyl <- match(mtcars$cyl, c(4, 6, 8)) - 1L
+cuts <- lapply(1:3, function(j) quantile(X_cont[, j], (1:19) / 20, names = FALSE))
+draw <- function(alpha, beta, nd = 1000L) {
+  .Call(Quorvane:::`_Quorvane_drawTree`,
+    t(X_cont), t(cyl), matrix(1L, 4, 1),
+    cuts, list(0:2), NULL, NULL,
+    2L, FALSE, 3L, FALSE,                 # cut_type, nest_v, nest_v_option, nest_c
+    alpha, beta, nd, FALSE, 100L)
+}
+set.seed(21)
+prior <- draw(0.95, 2)
+names(prior)
+table(prior$num_leafs)                    # leaves per tree
+mean(prior$max_leaf_size)                 # cars in the largest leaf
+colMeans(prior$varcounts)                 # splits per predictor (disp, hp, wt, cyl)
+## share of trees in which two cars share a leaf: the two Mazdas (rows 1
+## and 2) almost always, a Mazda and the Cadillac Fleetwood (row 15) less
+round(prior$kernel[c(1, 2, 15), c(1, 2, 15)], 2)
+## a deeper prior: more leaves, fewer cars per leaf
+set.seed(21)
+deep <- draw(0.95, 0.5)
+c(mean(prior$num_leafs), mean(deep$num_leafs))
+}
+\keyword{models}
+\keyword{regression}

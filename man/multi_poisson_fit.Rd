@@ -1,0 +1,301 @@
+% Help page of the registered routine _Quorvane_multi_poisson_fit.
+\name{multi_poisson_fit}
+\alias{multi_poisson_fit}
+\alias{_Quorvane_multi_poisson_fit}
+\title{Fit a varying-coefficient tree model to counts, log link}
+\description{
+Fits y_i ~ Poisson(exp(eta_i)) with eta_i = sum over r of z_ri * beta_r(x_i),
+each coefficient function beta_r a sum of regression trees over the
+predictors x, by Markov chain Monte Carlo with Laplace-approximated leaf
+updates. Returns posterior means and draws of the expected counts and of the
+coefficient functions (log scale), acceptance and split counts, and on
+request the trees as text for \code{\link{multi_predict}} (family
+\code{"poisson"}, link \code{"log"}).
+}
+\usage{
+\special{.Call(Quorvane:::`_Quorvane_multi_poisson_fit`,
+      Y_train, incl_mat,
+      tZ_train, tX_cont_train, tX_cat_train,
+      tZ_test, tX_cont_test, tX_cat_test,
+      cutpoints_list, cat_levels_list, edge_mat_list, nest_list,
+      cut_type, sparse, a_u, b_u, nest_v, nest_v_option, nest_c,
+      M, alpha, beta, mu0, tau,
+      nd, burn, thin, max_iter,
+      save_samples, save_trees, verbose, print_every)}
+}
+\arguments{
+  \item{Y_train}{integer vector of counts (0 or more), at least one per column of
+    \code{tZ_train}. Negative values and \code{NA} stop the call.}
+  \item{incl_mat}{integer matrix with one row per predictor (continuous first,
+    then categorical) and one column per ensemble (per row of \code{tZ_train}):
+    entry \code{[j, r]} is 1 when ensemble r may split on predictor j. Every
+    column needs at least one 1. \code{matrix(1L, p, R)} lets every ensemble
+    use every predictor.}
+  \item{tZ_train}{numeric matrix, R x n: the modifiers \emph{transposed}, one row
+    per ensemble and one column per training observation. Observation i's
+    fit on the link scale is \code{sum(tZ_train[, i] * beta(x_i))}: a row of
+    ones gives an intercept function, a row holding a variable z a
+    coefficient function of z. Its row count sets the number of ensembles R,
+    its column count the number of training observations n. No \code{NA},
+    \code{NaN} or infinite value. Standardise the rows other than the
+    intercept (see \sQuote{Scales and the usual prior}).}
+  \item{tX_cont_train}{numeric matrix, p_cont x n: the continuous predictors
+    \emph{transposed}, one row per predictor and one column per training
+    observation, i.e. \code{t(X_cont)}. An empty matrix
+    (\code{matrix(numeric(0), 0, 0)}) means no continuous predictor. \code{NA}
+    and \code{NaN} are refused; infinite values are fine. Without cutpoints
+    (\code{cutpoints_list}) rules split it at points drawn from [-1, 1], so
+    scale such a predictor to [-1, 1].}
+  \item{tX_cat_train}{integer matrix, p_cat x n: the level codes of the
+    categorical predictors, transposed like \code{tX_cont_train}
+    (\code{t(X_cat)}). Every code must be one of the levels that
+    \code{cat_levels_list} gives for its predictor; codes 0 to K - 1 for a
+    predictor with K levels, e.g. \code{match(x, sort(unique(x))) - 1L}. An
+    empty matrix (\code{matrix(integer(0), 0, 0)}) means no categorical
+    predictor.}
+  \item{tZ_test}{numeric matrix, R x n_test: the modifiers of the test
+    observations, transposed like \code{tZ_train}. An empty matrix
+    (\code{matrix(numeric(0), 0, 0)}) means no test set, whatever the test
+    predictor matrices hold.}
+  \item{tX_cont_test}{numeric matrix, p_cont x n_test: continuous predictors of
+    test observations, transposed, with one column per column of \code{tZ_test} and the rows of
+    \code{tX_cont_train}. The trees are evaluated on them at every kept draw
+    (the \code{*_test} results); they do not influence the fit. An empty matrix
+    for none.}
+  \item{tX_cat_test}{integer matrix, p_cat x n_test: the test level codes,
+    transposed, as \code{tX_cat_train}; an empty matrix for none.}
+  \item{cutpoints_list}{\code{NULL}, or a list with one element per continuous
+    predictor: a numeric vector of at least two candidate cutpoints (any
+    order, repeats dropped), or \code{NULL} for a predictor whose cutpoints
+    are drawn from [-1, 1]. A rule \code{x < c} sends x to the left. Usual:
+    about 100 evenly spaced values over the predictor's range, or its
+    quantiles. See \link{structure_lists}.}
+  \item{cat_levels_list}{\code{NULL} when there is no categorical predictor;
+    otherwise a list with one integer vector of level codes per categorical
+    predictor, e.g. \code{list(0:2)} for one predictor with three levels
+    (\code{NULL} elements are refused). See \link{structure_lists}.}
+  \item{edge_mat_list}{\code{NULL}, or a list with one element per categorical
+    predictor: \code{NULL} (its levels are split at random), or a level graph
+    as a numeric matrix with one row per edge and two columns (level, level)
+    or three (level, level, weight). Rules on such a predictor cut the graph
+    into connected pieces (\code{cut_type}). See \link{structure_lists}.}
+  \item{nest_list}{\code{NULL}, or a list of nestings of one categorical predictor
+    within another, each \code{list(hi_lo_pair, mapping)}; \code{detect_nesting}
+    finds them in data. See \link{structure_lists}.}
+  \item{cut_type}{single integer, 1 to 4: how a rule cuts a level graph: 1 the
+    spectral (Fiedler) bisection of the graph, 2 a uniformly chosen edge of a
+    random spanning tree, 3 an edge of a random spanning tree chosen to give
+    balanced sides, 4 the spectral bisection of a random spanning tree. Read
+    only for predictors with a level graph; 2 is the usual value.}
+  \item{sparse}{\code{TRUE} or \code{FALSE}: redraw the splitting
+    probabilities of the predictors (Dirichlet prior) and their sparsity
+    parameter u every iteration, so that the trees concentrate on the
+    predictors they use. \code{FALSE} keeps every allowed predictor at equal
+    probability.}
+  \item{a_u, b_u}{positive numbers: the Beta(\code{a_u}, \code{b_u}) prior of
+    the sparsity parameter u (the Dirichlet concentration per predictor is
+    u / (1 - u)); read only when \code{sparse} is \code{TRUE}. Usual: 0.5
+    and 1.}
+  \item{nest_v}{\code{TRUE} or \code{FALSE}: draw the predictor of a new rule
+    uniformly among those that the nestings allow at the node (see
+    \code{nest_v_option}) instead of from the splitting probabilities.
+    Usual: \code{FALSE}.}
+  \item{nest_v_option}{single integer, 0 to 3, read when \code{nest_v} is
+    \code{TRUE}. Below a split on a nested predictor, its descendants may
+    split on: 0 the same predictor, 1 it and the predictors nested directly
+    in it, 2 it and the predictors it is nested in, 3 all of these. Where no
+    ancestor split on one of them, a group of nested predictors offers: 0
+    all, 1 the coarsest, 2 the finest, 3 the intermediate ones. Predictors in
+    no nesting are always allowed. Usual: 3.}
+  \item{nest_c}{\code{TRUE} or \code{FALSE}: the levels available to a rule
+    follow the nestings (below a split on a coarse predictor, a fine
+    predictor offers only the levels inside the coarse levels on that side).
+    The data must then follow every nesting, which is checked. Usual:
+    \code{FALSE}.}
+  \item{M}{integer vector of R: the number of trees of each ensemble, e.g. \code{rep(50L, R)}.}
+  \item{alpha, beta}{numeric vectors of R: for ensemble r a node at depth d splits with
+    prior probability \code{alpha[r] / (1 + d)^beta[r]}. Usual: all 0.95 and
+    all 2.}
+  \item{mu0}{numeric vector of R: means of the normal leaf priors, on the log rate. Usual: all 0.}
+  \item{tau}{numeric vector of R: standard deviations of the leaf priors. Usual: \code{1 / sqrt(M)}.}
+  \item{nd}{single integer, the number of kept draws (at least 1).}
+  \item{burn}{single integer, the number of warm-up iterations before the
+    first kept draw (0 or more).}
+  \item{thin}{single integer: after the warm-up one draw is kept every
+    \code{thin} iterations (at least 1). The chain runs
+    \code{burn + (nd - 1) * thin + 1} iterations.}
+  \item{max_iter}{single integer, kept for the shape of the call: the varying-coefficient
+    Laplace approximations stop after 500 Newton steps whatever its value,
+    and print \samp{[compute_m]: WARNING! Laplace approximation did not
+    converge after 500 iterations!} when they do. 100 is usual.}
+  \item{save_samples}{\code{TRUE} or \code{FALSE}: also return the per-draw
+    matrices (the results marked [\code{save_samples}]); the
+    posterior means come back either way. They take nd x n doubles each.}
+  \item{save_trees}{\code{TRUE} or \code{FALSE}: return the trees of every kept
+    draw as text (\code{"trees"}), which the predict routines read to
+    evaluate the fit on new data (see \link{tree_text}).}
+  \item{verbose}{\code{TRUE} or \code{FALSE}: print progress lines
+    (\samp{  MCMC Iteration: 1 of 1000; Warmup}, \dots, \samp{; Sampling}).}
+  \item{print_every}{single integer, at least 1: the interval, in iterations,
+    of the progress lines and of the checks for a user interrupt (see
+    \sQuote{Interrupts}). 100 is usual.}
+}
+\details{
+  \subsection{Calling}{
+    The routine is registered with R as \code{_Quorvane_multi_poisson_fit}. With the package
+    loaded, \code{Quorvane:::`_Quorvane_multi_poisson_fit`} is that registered routine, so
+    \code{.Call(Quorvane:::`_Quorvane_multi_poisson_fit`, ...)} calls it;
+    \code{.Call("_Quorvane_multi_poisson_fit", ..., PACKAGE = "Quorvane")} does too, while the
+    bare name \code{"multi_poisson_fit"} is not found. The 32 arguments are
+    positional and all of them must be given, in the order above.
+
+    Numbers are converted to the type each argument takes (a double 3 serves
+    as the integer 3, a 0/1 numeric vector as an integer vector); a matrix
+    argument must carry dimensions (a plain vector or a data frame is
+    refused), and a single value must have length one. A \code{TRUE}/\code{FALSE}
+    argument refuses \code{NA}.
+  }
+  \subsection{Scales and the usual prior}{
+    Ensemble r fits a coefficient function beta_r(x), and observation i's
+    link-scale fit is eta_i = \code{sum(tZ_train[, i] * beta(x_i))}. Put a row of
+    ones first in \code{tZ_train} for an intercept function; centre and scale
+    the other modifier rows, \code{(z - mean(z)) / sd(z)}, so that one prior
+    suits them all. \code{Y_train} stays as it is. The coefficient functions are on the
+    log-rate scale; usual priors \code{mu0 = 0} and \code{tau[r] = 1 / sqrt(M[r])},
+    a prior standard deviation of 1 for every coefficient function. For counts over an exposure, put \code{log(exposure)} in a modifier row: its coefficient should come out near 1 (see the examples).
+  }
+  \subsection{The chain}{
+    Every iteration updates each tree in turn (one grow-or-prune
+    Metropolis-Hastings step against the rest of the model, then new values
+    for all its leaves), ensemble by ensemble. Iterations \code{0} to \code{burn - 1} are warm-up;
+    afterwards every \code{thin}-th iteration is kept, \code{nd} in all. All
+    random numbers come from R's generator: \code{set.seed} reproduces a fit.
+  }
+  \subsection{Interrupts}{
+    A user interrupt (Ctrl-C, or Esc in the R GUI) is honoured only at the
+    progress marks: at every iteration whose index is a multiple of
+    \code{print_every} and at the first sampling iteration, whether or not
+    \code{verbose} is set. Between marks the chain runs on, so an interrupt
+    waits up to \code{print_every} iterations: at 7 ms per iteration,
+    \code{print_every = 5000} delays it by up to 35 seconds. A value of about
+    100 keeps the wait short at no measurable cost. An interrupted call
+    returns nothing, and R's random-number state is saved where the chain
+    stopped.
+  }
+}
+\value{
+A named list; a key whose condition (in brackets) fails is left out, not
+set to \code{NULL}. Below, n counts the training observations, n_test the
+test observations, nd the kept draws, p = p_cont + p_cat the predictors
+(continuous first, then categorical), R the ensembles (rows of \code{tZ_train}), and total_iter = \code{burn + (nd - 1)
+* thin + 1} the iterations. Vectors come back as one-column matrices, counts
+as doubles.
+  \item{fit_train_mean}{n x 1: at each training observation, the posterior mean of the expected count \code{exp(eta_i)}, eta_i = \code{sum(tZ[, i] * beta(x_i))} (averaged draw by draw on that scale).}
+  \item{beta_train_mean}{n x R: posterior mean of the coefficient functions: column r is
+    beta_r(x_i), the output of ensemble r before it is multiplied by its
+    modifier, on the link scale. \code{\link{rescale_beta_mean}} maps it to the
+    raw scales.}
+  \item{fit_train}{[\code{save_samples}] nd x n: the fit at every kept draw (row d is draw d).}
+  \item{beta_train}{[\code{save_samples}] nd x n x R array: \code{[d, i, r]} is
+    beta_r(x_i) at draw d. \code{\link{rescale_beta}} maps it to the raw
+    scales.}
+  \item{fit_test_mean, beta_test_mean}{[a test set] n_test x 1 and n_test x R: the same means for the test observations.}
+  \item{fit_test, beta_test}{[a test set and \code{save_samples}] nd x n_test and nd x n_test x R: per kept draw.}
+  \item{var_count}{nd x p x R array: \code{[d, j, r]} counts the rules on predictor j in
+    the trees of ensemble r at draw d.}
+  \item{total_accept}{total_iter x R: the number of trees of each ensemble whose grow or
+    prune move was accepted in each iteration, warm-up included.}
+  \item{trees}{[\code{save_trees}] a list of nd elements; element d is a list of R
+    character vectors, vector r holding the M[r] tree texts of ensemble r at
+    draw d (see \link{tree_text}). \code{\link{multi_predict}} reads it.}
+}
+\section{Errors}{
+  The messages met most often, each with its usual cause (numbers in the
+  messages vary with the call):
+  \itemize{
+    \item \code{Incorrect number of arguments (31), expecting 32 for '_Quorvane_multi_poisson_fit'}:
+      an argument is missing (R's own message; the count varies).
+    \item \code{Not a matrix.}:
+      a plain vector where a matrix belongs (use \code{matrix(...)} or \code{t(...)}).
+    \item \code{Not compatible with requested type: [type=list; target=double].}:
+      a data frame where a matrix belongs (use \code{as.matrix}); \code{type=character} for text.
+    \item \code{Expecting a single value: [extent=2].}:
+      a vector (or \code{NULL}, extent 0) where a single value belongs.
+    \item \code{verbose must be TRUE or FALSE, not NA}:
+      likewise for every \code{TRUE}/\code{FALSE} argument, by its name.
+    \item \code{M has 1 elements but there are 2 ensembles (rows of tZ_train)}:
+      \code{M}, \code{alpha}, \code{beta}, \code{mu0} or \code{tau} (named in the message) has fewer elements than there are ensembles. When R is the number of observations, \code{tZ_train} was not transposed.
+    \item \code{tX_cont_train has 12 columns but tZ_train has 11 columns}:
+      the predictor matrix is not transposed, or it and \code{tZ_train} describe different observations; likewise \code{tX_cat_train}.
+    \item \code{Y_train has 49 elements but tZ_train has 50 columns (one per training observation)}:
+      fewer outcomes than observations.
+    \item \code{incl_mat must have at least 1 rows (one per predictor) and 2 columns (one per ensemble)}:
+      \code{incl_mat} too small, or a predictor matrix passed untransposed (every observation then counts as a predictor).
+    \item \code{At least one covariate needed for each ensemble!}:
+      a column of \code{incl_mat} holds no 1; the console line before it names the ensemble, counting from 0: \samp{Ensemble r = 1 no covariates detected!}.
+    \item \code{tZ_test has 2 rows but tZ_train has 1 (one per ensemble)}:
+      test modifiers for other ensembles.
+    \item \code{tX_cont_test must be 1 x 5 (training predictors x test observations)}:
+      a test predictor matrix not transposed, or not matching \code{tZ_test}; likewise \code{tX_cat_test}.
+    \item \code{tZ_train must be finite: modifier 2 of observation 3 is NaN, NA or infinite}:
+      likewise \code{tZ_test}.
+    \item \code{tX_cont_train must not hold NaN or NA: predictor 2 of observation 7 is NaN or NA}:
+      likewise the test matrix; impute or drop such observations.
+    \item \code{tX_cat_train: categorical predictor 1 of observation 1 has level code 6, which is not among the levels given for it}:
+      raw values (here 6 cylinders) passed instead of level codes, or a level missing from \code{cat_levels_list}; likewise \code{tX_cat_test}.
+    \item \code{cat_levels_list must give the levels of every categorical predictor}:
+      \code{cat_levels_list} is \code{NULL} although there are categorical predictors.
+    \item \code{cat_levels_list must have size equal to p_cat!}:
+      one element per categorical predictor is needed (console line \samp{[parse_cat_levels]: p_cat = 1 cat_levels_list.size() = 2}).
+    \item \code{cutpoints_list needs to have length p_cont!}:
+      one element per continuous predictor is needed (console line \samp{p_cont = 4  cutpoints_list.size() = 1}).
+    \item \code{[parse_cutpoints]: Not enough cutpoints supplied!}:
+      an element with a single value (console line \samp{Only 1 cutpoints supplied for variable X_cont[,1]}); give at least two, or \code{NULL}.
+    \item \code{[parse_nesting]: hi_lo_pair must name two categorical predictors!}:
+      a nesting names a continuous predictor or a number beyond the predictors; more nesting messages in \link{structure_lists}.
+    \item \code{Y_train must hold counts of 0 or more for Poisson regression: element 3 is -2}:
+      also for \code{NA}.
+    \item \code{nd must be at least 1}:
+      likewise \samp{thin must be at least 1}, \samp{print_every must be at least 1}, \samp{burn must not be negative}, \samp{M must not be negative}.
+    \item \code{alpha must be a number in [0, 1]}:
+      likewise \samp{beta must be a number, not negative}.
+    \item \code{tau must be positive and finite}:
+      likewise \samp{mu0 must be finite}.
+    \item \code{a_u and b_u must be positive and finite when sparse is TRUE}
+  }
+  Not an error: \samp{[compute_m]: WARNING! Laplace approximation did not
+  converge after 500 iterations!} is printed when a Newton search stops at
+  its cap; the fit goes on with the last step.
+}
+\seealso{
+\code{\link{multi_predict}} to evaluate the stored trees on new data;
+\code{\link{rescale_beta_mean}} and \code{\link{rescale_beta}} for the raw scales;
+\code{\link{structure_lists}}; \code{\link{tree_text}}; \code{\link{Quorvane-package}}.
+}
+\examples{
+## Counts over an exposure: log rate = log(exposure) + beta1(x), fitted as
+## a varying coefficient on the modifier log(exposure) with a slope near 1.
+set.seed(14)
+n <- 400
+x <- runif(n, -1, 1)
+exposure <- runif(n, 1, 10)
+y <- rpois(n, exposure * exp(0.5 * x))
+tZ <- rbind(1, log(exposure))
+
+M <- c(30L, 30L)
+no_cat <- matrix(integer(0), 0, 0)
+no_test <- matrix(numeric(0), 0, 0)
+set.seed(15)
+fit <- .Call(Quorvane:::`_Quorvane_multi_poisson_fit`,
+  y, matrix(1L, 1, 2), tZ, t(x), no_cat, no_test, no_test, no_cat,
+  NULL, NULL, NULL, NULL,
+  2L, FALSE, 0.5, 1, FALSE, 3L, FALSE,
+  M, c(0.95, 0.95), c(2, 2), c(0, 0), 1 / sqrt(M),
+  300L, 300L, 1L, 100L, FALSE, TRUE, FALSE, 100L)
+## expected counts against the truth
+summary(fit$fit_train_mean[, 1] / (exposure * exp(0.5 * x)))
+## coefficients: intercept about 0.5 x, exposure slope about 1
+summary(fit$beta_train_mean)
+}
+\keyword{models}
+\keyword{regression}

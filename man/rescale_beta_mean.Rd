@@ -1,0 +1,103 @@
+% Help page of the registered routine _Quorvane_rescale_beta_mean.
+\name{rescale_beta_mean}
+\alias{rescale_beta_mean}
+\alias{_Quorvane_rescale_beta_mean}
+\title{Map coefficient estimates of a varying-coefficient fit to the raw scales}
+\description{
+Maps a matrix of coefficient functions estimated on a standardised outcome
+and standardised modifiers (\code{"beta_train_mean"} or
+\code{"beta_test_mean"} of a varying-coefficient fit) back to the raw scales
+of the outcome and the modifiers.
+}
+\usage{
+\special{.Call(Quorvane:::`_Quorvane_rescale_beta_mean`,
+      beta_input, y_mean, y_sd,
+      z_mean, z_sd, z_col_id)}
+}
+\arguments{
+  \item{beta_input}{numeric matrix, n x q: one row per observation and one column per
+    coefficient, the intercept first, e.g. \code{fit$beta_train_mean}.}
+  \item{y_mean, y_sd}{numbers: the centre and scale used to standardise the outcome,
+    \code{y_s = (y - y_mean) / y_sd}.}
+  \item{z_mean, z_sd}{numeric vectors with an element per input coefficient: the centre and
+    scale of each modifier, \code{z_s = (z - z_mean[k]) / z_sd[k]}; the first
+    elements (the intercept's) are not read, give 0 and 1.}
+  \item{z_col_id}{integer vector with an element per input coefficient: element k (k
+    from 2) is the output coefficient, counted \emph{from 0}, that input
+    coefficient k adds into; the first element only widens the output. Usual:
+    \code{0:(q - 1)} (each coefficient to itself). Several input coefficients
+    may add into one output coefficient, e.g. when one raw modifier entered
+    the fit as several rows.}
+}
+\details{
+  \subsection{Calling}{
+    The routine is registered with R as \code{_Quorvane_rescale_beta_mean}. With the package
+    loaded, \code{Quorvane:::`_Quorvane_rescale_beta_mean`} is that registered routine, so
+    \code{.Call(Quorvane:::`_Quorvane_rescale_beta_mean`, ...)} calls it;
+    \code{.Call("_Quorvane_rescale_beta_mean", ..., PACKAGE = "Quorvane")} does too, while the
+    bare name \code{"rescale_beta_mean"} is not found. The 6 arguments are
+    positional and all of them must be given, in the order above.
+
+    Numbers are converted to the type each argument takes; a matrix or array
+    argument must carry its dimensions, and a single value must have length
+    one.
+  }
+  \subsection{What is computed}{
+    A fit with standardised outcome and modifiers, y_s = b_0(x) + sum over k of
+    z_s,k b_k(x), is the same model as y = B_0(x) + sum over k of z_k B_k(x) with
+    \code{B_k = y_sd / z_sd[k] * b_k} (added into output coefficient
+    \code{z_col_id[k]}) and
+    \code{B_0 = y_mean + y_sd * b_0 - sum over k of y_sd * z_mean[k] / z_sd[k] * b_k}.
+    The first coefficient must be the intercept (a row of ones in
+    \code{tZ_train}). A zero in \code{z_sd} gives infinite or \code{NaN}
+    coefficients, not an error. The computation is quick and makes no
+    interrupt check.
+  }
+}
+\value{
+A numeric matrix of n rows and \code{max(z_col_id) + 1} columns: the
+coefficients on the raw scales, the intercept first. An output column that no
+input coefficient names stays 0.
+}
+\section{Errors}{
+  The messages met most often, each with its usual cause (numbers in the
+  messages vary with the call):
+  \itemize{
+    \item \code{Incorrect number of arguments (5), expecting 6 for '_Quorvane_rescale_beta_mean'}:
+      an argument is missing (R's own message; the count varies).
+    \item \code{Not a matrix.}:
+      a plain vector where a matrix belongs (use \code{matrix(...)} or \code{t(...)}).
+    \item \code{Expecting a single value: [extent=2].}:
+      a vector (or \code{NULL}, extent 0) where a single value belongs.
+    \item \code{[rescale_beta_mean]: length(z_col_id) must equal ncol(beta_input)}:
+      one element of \code{z_col_id} per input coefficient (column).
+    \item \code{[rescale_beta_mean]: z_mean and z_sd need at least length(z_col_id) elements!}
+    \item \code{[rescale_beta_mean]: every element of z_col_id must be a non-negative integer (no NA)!}
+    \item \code{[rescale_beta_mean]: beta_input has no coefficient (not even the intercept)!}
+  }
+}
+\seealso{
+\code{\link{rescale_beta}} for the per-draw array; \code{\link{multi_fit}}.
+}
+\examples{
+## Coefficients of a fit on standardised scales, y_s = (y - 20) / 5 and
+## z_s = (z - 3) / 2: two observations (rows), intercept and slope (columns)
+b_s <- rbind(c(0.1, 0.4),
+             c(-0.2, 0.8))
+b <- .Call(Quorvane:::`_Quorvane_rescale_beta_mean`,
+  b_s, 20, 5, c(0, 3), c(1, 2), 0:1)
+b
+## by hand: slope y_sd / z_sd * b1, intercept y_mean + y_sd * b0 - slope * z_mean
+cbind(20 + 5 * b_s[, 1] - 5 / 2 * 3 * b_s[, 2], 5 / 2 * b_s[, 2])
+## both give the same fitted value, e.g. at z = 4
+z <- 4
+all.equal(b[, 1] + b[, 2] * z, 20 + 5 * (b_s[, 1] + b_s[, 2] * (z - 3) / 2))
+
+## z_col_id adds several input coefficients into one output coefficient:
+## here input columns 2 and 3 (ids 1 and 1) both belong to the raw slope
+b3 <- .Call(Quorvane:::`_Quorvane_rescale_beta_mean`,
+  cbind(b_s, b_s[, 2]), 20, 5, c(0, 3, 3), c(1, 2, 2), c(0L, 1L, 1L))
+b3
+}
+\keyword{models}
+\keyword{regression}

@@ -1,0 +1,169 @@
+% The optional lists that describe the predictors beyond the design
+% matrices: cutpoints, levels, level graphs and nestings.
+\name{structure_lists}
+\alias{structure_lists}
+\alias{cutpoints_list}
+\alias{cat_levels_list}
+\alias{edge_mat_list}
+\alias{nest_list}
+\title{Predictor structure: cutpoints, levels, level graphs and nestings}
+\description{
+Four optional lists tell the fits (\code{single_fit} and the other nine) and
+\code{drawTree} more about the predictors than the design matrices do: the
+candidate cutpoints of each continuous predictor (\code{cutpoints_list}),
+the level codes of each categorical predictor (\code{cat_levels_list}), a
+graph over the levels of a categorical predictor (\code{edge_mat_list}), and
+nestings of one categorical predictor within another (\code{nest_list}).
+Each may be \code{NULL}, except that categorical predictors need their
+level list.
+}
+\section{Predictor numbers}{
+  The continuous predictors are the rows of \code{tX_cont_train}, the
+  categorical ones the rows of \code{tX_cat_train}. Overall, predictors are
+  numbered from 0, the continuous ones first: row k of
+  \code{tX_cont_train} is predictor k - 1, and row k of \code{tX_cat_train}
+  is predictor p_cont + k - 1, p_cont being the number of continuous
+  predictors. These numbers index the
+  rows of \code{incl_mat}, the columns of \code{"var_count"}, and the
+  predictors of \code{nest_list}.
+}
+\section{cutpoints_list}{
+  \code{NULL}, or a list with exactly one element per continuous predictor,
+  in row order. An element is a numeric vector of at least two candidate
+  cutpoints (any order; repeats are dropped; no \code{NA}), or \code{NULL}.
+  A rule on the predictor picks one of its cutpoints c that is still
+  between the bounds its ancestors set, and sends values below c to the
+  left. Without cutpoints (the list or its element \code{NULL}) c is drawn
+  uniformly from [-1, 1] (narrowed by the ancestors), so such a predictor
+  should be scaled to [-1, 1]. Usual: about 100 evenly spaced values over
+  the range of the training values, \code{seq(min, max, length.out = 102)[2:101]},
+  or quantiles for skewed predictors.
+
+  Messages: \code{"cutpoints_list needs to have length p_cont!"} (console
+  line \samp{p_cont = 4  cutpoints_list.size() = 1});
+  \code{"[parse_cutpoints]: Not enough cutpoints supplied!"} (console line
+  \samp{Only 1 cutpoints supplied for variable X_cont[,1]});
+  \code{"[parse_cutpoints]: cutpoints must not be NA or NaN!"}.
+}
+\section{cat_levels_list}{
+  A list with exactly one element per categorical predictor, in row order:
+  an integer vector of the level codes that the predictor's row of
+  \code{tX_cat_train} uses, e.g. \code{0:(K - 1)} for K levels. Every code
+  in the data (test data included) must be in it. Codes 0 to K - 1 are the
+  natural choice, and with \code{save_trees = TRUE} they are required, since
+  the stored trees write level sets by code (\link{tree_text}); a factor
+  \code{f} gives them as \code{as.integer(f) - 1L}. \code{NULL} is accepted
+  only when there is no categorical predictor.
+
+  Messages: \code{"cat_levels_list must give the levels of every
+  categorical predictor"}; \code{"cat_levels_list must have size equal to
+  p_cat!"} (console line \samp{[parse_cat_levels]: p_cat = 1
+  cat_levels_list.size() = 2}); \code{"cat_levels_list cannot contain null
+  elements"}; \code{"tX_cat_train: categorical predictor 1 of observation 1
+  has level code 6, which is not among the levels given for it"}; with
+  \code{save_trees}, \code{"cat_levels_list: level code 7 of categorical
+  predictor 1 cannot be written in a tree text; with save_trees the codes
+  of a predictor with 3 levels must be 0 to 2"}.
+}
+\section{edge_mat_list}{
+  \code{NULL}, or a list with exactly one element per categorical
+  predictor: \code{NULL} for a predictor whose levels are split at random
+  (each level goes left or right with probability 1/2, both sides
+  non-empty), or a level graph: a numeric matrix with one row per edge and
+  two columns (level code, level code; weight 1) or three (level code,
+  level code, weight). The graph is undirected. Where a predictor has a
+  graph, a rule on it splits the levels still available at the node along
+  the graph: when they fall into several connected pieces, whole pieces go
+  to either side; when they form one piece, the cut follows \code{cut_type}
+  (1 spectral bisection, 2 a random edge of a random spanning tree, 3 a
+  balanced edge of one, 4 spectral bisection of one). With two available
+  levels the smaller goes left, graph or not. Graphs suit levels with a
+  neighbourhood: map regions (neighbouring areas), ordered levels (a path).
+
+  Messages: \code{"edge_mat_list must have length equal to p_cat!"};
+  \code{"[parse_graphs]: edge_mat must have 2 or 3 columns"}.
+}
+\section{nest_list}{
+  \code{NULL}, or a list of nestings. A nesting says that every level of a
+  fine categorical predictor lies within one level of a coarse one (towns
+  within regions, makers within countries); it is a list of two integer
+  vectors:
+  \itemize{
+    \item \code{hi_lo_pair}: \code{c(fine, coarse)}, the overall predictor
+      numbers (see \sQuote{Predictor numbers}) of the two categorical
+      predictors;
+    \item \code{mapping}: one element per level of the fine predictor;
+      element h + 1 is the coarse level that holds fine level h.
+  }
+  \code{\link{detect_nesting}} finds every such pair in data and returns
+  them in this form (pass the number of continuous predictors as its
+  \code{index_offset}). Nestings matter only with the options of the fits:
+  \code{nest_c = TRUE} makes the levels available to a rule follow the
+  nestings (the data must then respect every nesting), and
+  \code{nest_v = TRUE} draws the predictor of a rule among those the
+  nestings allow at the node (\code{nest_v_option}). Only the categorical
+  predictors with a 1 in \code{incl_mat} (column r for ensemble r) take part
+  in an ensemble's nestings.
+
+  Messages: \code{"[parse_nesting]: nest_list must be a list of nestings,
+  each a list of a hi_lo_pair (two predictor numbers) and a mapping!"};
+  \code{"[parse_nesting]: hi_lo_pair must name two categorical
+  predictors!"}; \code{"Every hi-res value must be mapped to a lo-res
+  value!"} (a mapping of the wrong length); \code{"Passed an invalid lo-res
+  value in this mapping!"} (a coarse level beyond the coarse predictor's
+  levels); with \code{nest_c}, \code{"tX_cat_train: observation 3 has level
+  2 of categorical predictor 1 and level 1 of categorical predictor 2, which
+  element 1 of nest_list does not nest together (nest_c needs data that
+  follow every nesting)"}.
+}
+\seealso{
+\code{\link{single_fit}}, \code{\link{multi_fit}} and the other fits;
+\code{\link{drawTree}}; \code{\link{detect_nesting}}; \code{\link{tree_text}}.
+}
+\examples{
+## mtcars with two continuous predictors (disp, hp) and three categorical
+## ones: cylinders (4, 6, 8: ordered), maker and its country.
+maker <- sub(" .*", "", rownames(mtcars))
+country <- c(Mazda = "Japan", Datsun = "Japan", Honda = "Japan", Toyota = "Japan",
+             Merc = "Europe", Fiat = "Europe", Porsche = "Europe", Lotus = "Europe",
+             Ferrari = "Europe", Maserati = "Europe", Volvo = "Europe")[maker]
+country[is.na(country)] <- "US"
+codes <- function(v) match(v, sort(unique(v))) - 1L
+X_cont <- as.matrix(mtcars[, c("disp", "hp")])
+X_cat <- cbind(cyl = codes(mtcars$cyl), maker = codes(maker), country = codes(country))
+K <- c(3L, length(unique(maker)), 3L)
+## overall predictor numbers: disp 0, hp 1, cyl 2, maker 3, country 4
+
+## cutpoints: one numeric vector per continuous predictor
+cutpoints_list <- lapply(1:2, function(j) quantile(X_cont[, j], (1:19) / 20, names = FALSE))
+## levels: one integer vector of codes per categorical predictor
+cat_levels_list <- lapply(K, function(k) seq_len(k) - 1L)
+## level graphs: cylinders on a path 4 - 6 - 8 (codes 0 - 1 - 2); none else
+edge_mat_list <- list(rbind(c(0, 1), c(1, 2)), NULL, NULL)
+## nestings: maker (predictor 3) within country (predictor 4); entry h + 1
+## of the mapping is the country of maker h
+nest_list <- .Call(Quorvane:::`_Quorvane_detect_nesting`, X_cat, K, 2L)$nesting
+str(nest_list)
+
+## a short fit that uses all four lists (nest_c: a split on the country
+## limits the makers below it to that country's makers)
+y_s <- (mtcars$mpg - min(mtcars$mpg)) / diff(range(mtcars$mpg)) - 0.5
+M <- 20L
+set.seed(24)
+fit <- .Call(Quorvane:::`_Quorvane_single_fit`,
+  y_s, matrix(1L, 5, 1), t(X_cont), t(X_cat),
+  matrix(numeric(0), 0, 0), matrix(integer(0), 0, 0),
+  cutpoints_list, cat_levels_list, edge_mat_list, nest_list,
+  2L, FALSE, 0.5, 1, FALSE, 3L, TRUE,
+  M, 0.95, 2, 0, 0.5 / (2 * sqrt(M)), sd(y_s), 3, 0.1 * var(y_s),
+  200L, 100L, 1L, FALSE, TRUE, FALSE, 100L)
+setNames(colMeans(fit$var_count), c("disp", "hp", colnames(X_cat)))
+
+## with the path graph a rule on cylinders keeps 6 next to 4 or 8: its
+## level sets (tree text, see tree_text) are {4 | 6, 8} = "8 6" or
+## {4, 6 | 8} = "c 2", never {4, 8 | 6} = "a 4"; below an earlier split on
+## cylinders only two levels remain ("8 4" or "4 2")
+lines <- unlist(strsplit(unlist(fit$trees), "\n"))
+table(sub("^[0-9]+ r 1 0 3 ", "", grep("^[0-9]+ r 1 0 3 ", lines, value = TRUE)))
+}
+\keyword{models}
