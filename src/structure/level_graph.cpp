@@ -90,6 +90,10 @@ level_graph::level_graph(const std::vector<edge>& edges, const std::set<int>& ve
     weight_[kb] = w;
   }
   for (std::size_t k = 0; k < weight_.size(); ++k) log_weight_[k] = std::log(weight_[k]);
+  equal_weights_.assign(n, 1);
+  for (int v = 0; v < n; ++v)
+    for (int k = first_[v] + 1; k < first_[v + 1]; ++k)
+      if (!(log_weight_[k] == log_weight_[first_[v]])) equal_weights_[v] = 0;
   mask_.assign(n, 0);
   local_.assign(n, -1);
   component_.assign(n, -1);
@@ -238,7 +242,8 @@ bool level_graph::wilson_walks(RNG& gen) {
         tree_cleared_ = true;
         break;
       }
-      int pick = gen.categorical_log(log_w, degree);
+      int pick = equal_weights_[cur] ? gen.categorical_equal(log_w[0], degree, step_draws_)
+                                     : gen.categorical_log(log_w, degree);
       int entry = entries ? entries[pick] : first_[cur] + pick;
       int next = neighbour_[entry];
       int at = path_pos_[next];
@@ -347,7 +352,8 @@ void level_graph::fill_sides(const std::vector<char>& left, std::set<int>& l_val
 void level_graph::cut_tree_edge(int k, std::set<int>& l_vals, std::set<int>& r_vals) {
   const int n = static_cast<int>(selected_.size());
   int top = local_[tree_source_[k]];
-  std::vector<char> below(n, 0);
+  std::vector<char>& below = side_;
+  below.assign(n, 0);
   for (int v : order_) below[v] = (v == top) || (parent_[v] >= 0 && below[parent_[v]]);
   if (below[0]) {
     fill_sides(below, l_vals, r_vals);

@@ -47,7 +47,7 @@ class level_graph {
 
   // Spectral cuts of at most this many levels use the dense
   // eigendecomposition of the Laplacian; larger ones the sparse solvers.
-  static const int default_dense_limit = 100;
+  static const int default_dense_limit = 32;
   void set_dense_limit(int limit) { dense_limit_ = limit; }
 
  private:
@@ -68,6 +68,7 @@ class level_graph {
   std::vector<int> neighbour_;  // per entry
   std::vector<double> weight_;
   std::vector<double> log_weight_;
+  std::vector<char> equal_weights_;  // whether all of a vertex's entries have one weight
   std::vector<edge> edges_;       // the kept input edges, in input order
   std::vector<int> edge_ends_;    // their ends as vertices, two per edge
   int dense_limit_ = default_dense_limit;
@@ -91,6 +92,7 @@ class level_graph {
   std::vector<int> path_entries_;
   std::vector<int> outside_count_;  // Fenwick tree over selected positions outside the tree
   std::vector<double> step_log_weight_;
+  std::vector<double> step_draws_;
   std::vector<int> step_entry_;
   std::vector<int> tree_source_, tree_sink_, tree_entry_;
   bool tree_cleared_ = false;
@@ -103,6 +105,7 @@ class level_graph {
   std::vector<int> order_;
   std::vector<int> subtree_size_;
   std::vector<int> child_first_, child_;
+  std::vector<char> side_;  // per selected position: on the left of a cut
 
   // spectral cuts of whole selections: selected vertices -> left flags
   std::map<std::vector<int>, std::vector<char> > split_cache_;
