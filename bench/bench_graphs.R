@@ -12,8 +12,10 @@
 #   e.g. Rscript bench/bench_graphs.R 100,500,2000,10000 50 3 knn,grid
 #
 # QV_LIB points at the build to time (default .lib); QV_CUTS restricts the
-# cut types (e.g. QV_CUTS=2,3; 0 is the unstructured fit); QV_PARTITIONS=0
-# skips the per-partition table, QV_MEMORY=0 the memory table.
+# cut types (e.g. QV_CUTS=2,3; 0 is the unstructured fit); QV_FITS=0 skips
+# the fits (and their memory), QV_PARTITIONS=0 the per-partition table;
+# QV_LEVEL_EFFECT (default 0) adds a smooth effect of the levels' positions
+# to the outcome.
 
 args <- commandArgs(trailingOnly = TRUE)
 this_file <- normalizePath(sub("^--file=", "", grep("^--file=", commandArgs(FALSE), value = TRUE)))
@@ -108,7 +110,7 @@ child <- function(what, kind, K, cut_type, count) {
   out <- system2(file.path(R.home("bin"), "Rscript"),
                  c("--vanilla", shQuote(this_file), "--child", what, shQuote(lib), kind, K, cut_type, count),
                  stdout = TRUE, stderr = FALSE)
-  v <- suppressWarnings(as.numeric(strsplit(trimws(tail(out, 1)), " +")[[1]]))
+  v <- if (length(out)) suppressWarnings(as.numeric(strsplit(trimws(tail(out, 1)), " +")[[1]])) else NA
   if (length(v) < 3 || anyNA(v)) c(NA, NA, NA) else v
 }
 
@@ -117,7 +119,7 @@ cat(sprintf("library %s; n = 10^4, p = 5 + 1, M = 50, %d iterations, minimum of 
 label <- function(ct) if (ct == 0) "none" else paste("cut", ct)
 
 fit_rows <- list()
-for (kind in graphs) for (K in sizes) {
+if (Sys.getenv("QV_FITS", "1") != "0") for (kind in graphs) for (K in sizes) {
   res <- array(NA_real_, c(reps, length(cuts), 3))
   for (r in seq_len(reps)) for (j in seq_along(cuts)) res[r, j, ] <- child("fit", kind, K, cuts[j], iters)
   ms <- 1000 * apply(res[, , 1, drop = FALSE], 2, min) / iters
@@ -131,9 +133,10 @@ for (kind in graphs) for (K in sizes) {
   cat(sprintf("%-4s K = %5d: %s\n", kind, K,
               paste(sprintf("%s %.2f ms (x%.2f)", vapply(cuts, label, ""), ms, ms / base), collapse = ", ")))
 }
-fits <- do.call(rbind, fit_rows)
-cat("\nms per iteration and ratio to the unstructured fit; peak memory (MB) of each fit's process\n")
-print(fits, row.names = FALSE, digits = 3)
+if (length(fit_rows)) {
+  cat("\nms per iteration and ratio to the unstructured fit; peak memory (MB) of each fit's process\n")
+  print(do.call(rbind, fit_rows), row.names = FALSE, digits = 3)
+}
 
 if (Sys.getenv("QV_PARTITIONS", "1") != "0") {
   part_rows <- list()

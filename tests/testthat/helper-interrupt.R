@@ -2,9 +2,10 @@
 # long call printing progress lines, run(FALSE) a short one. Once a line
 # matching `pattern` shows that the long call is under way, sends SIGINT and
 # expects the long call to end with R's interrupt condition and the short one
-# that follows to succeed. Returns the child's progress lines, with the
-# seconds from the signal to the interrupt condition as attribute "latency".
-run_and_interrupt <- function(body, pattern) {
+# that follows to succeed. Returns the child's progress lines (with
+# `with_latency`, the seconds from the signal to the interrupt condition as
+# their attribute "latency").
+run_and_interrupt <- function(body, pattern, with_latency = FALSE) {
   dir <- tempfile("qv_sigint")
   dir.create(dir)
   on.exit(unlink(dir, recursive = TRUE), add = TRUE)
@@ -44,5 +45,5 @@ run_and_interrupt <- function(body, pattern) {
   expect_identical(readLines(result_file), c("interrupted", "ok"))
   stamp_file <- file.path(dir, "interrupted_at")
   latency <- if (file.exists(stamp_file)) as.numeric(readLines(stamp_file)) - sent else NA_real_
-  structure(readLines(progress), latency = latency)
+  if (with_latency) structure(readLines(progress), latency = latency) else readLines(progress)
 }

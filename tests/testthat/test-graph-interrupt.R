@@ -14,7 +14,7 @@ test_that("SIGINT ends a fit stuck in a walk over a 10^4-level path graph", {
     '  matrix(numeric(0), 0, 0), matrix(lv, 1), matrix(numeric(0), 0, 0), matrix(integer(0), 0, 0), NULL,',
     '  list(0:(K - 1)), if (long) list(path) else NULL, NULL, 2L, FALSE, 0.5, 1, FALSE, 3L, FALSE, 50L, 0.95, 2,',
     '  0, 0.05, 1, 3, 0.1, if (long) 1000L else 2L, 0L, 1L, FALSE, FALSE, FALSE, 1L)'),
-    "fit starts")
+    "fit starts", with_latency = TRUE)
   # a single walk over the whole path takes far longer than this (and the
   # fit's 1000 iterations hours): the interrupt ended it
   expect_lt(attr(lines, "latency"), 10)
