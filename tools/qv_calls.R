@@ -118,3 +118,50 @@ qv_predict_multi <- function(fit, Z, X_cont, M) {
                 seq_len(R) - 1L, PACKAGE = "Quorvane")
   list(beta = beta, fit = fit$y_center + fit$y_scale * pred$fit)
 }
+
+# Map-like level graphs: the symmetric k-nearest-neighbour graph of K random
+# points in the unit square (an edge wherever either end is among the other's
+# k nearest), and the rows x cols grid. Edge matrices with 0-based level codes
+# and unit weights, one row per edge.
+qv_knn_graph <- function(K, k = 4, seed = 1) {
+  set.seed(seed)
+  P <- matrix(runif(2 * K), K, 2)
+  # candidates from the 5 x 5 block of cells around each point's cell, cells
+  # sized for about two points each
+  g <- max(1L, floor(sqrt(K / 2)))
+  cell <- pmin(floor(P * g), g - 1)
+  key <- cell[, 1] * g + cell[, 2]
+  members <- split(seq_len(K), factor(key, levels = 0:(g * g - 1)))
+  nn <- matrix(0L, K, k)
+  for (i in seq_len(K)) {
+    r <- 2L
+    repeat {
+      cx <- cell[i, 1] + (-r):r; cy <- cell[i, 2] + (-r):r
+      cx <- cx[cx >= 0 & cx < g]; cy <- cy[cy >= 0 & cy < g]
+      cand <- unlist(members[as.vector(outer(cx, cy, function(a, b) a * g + b)) + 1L], use.names = FALSE)
+      cand <- cand[cand != i]
+      if (length(cand) >= k) {
+        d <- (P[cand, 1] - P[i, 1])^2 + (P[cand, 2] - P[i, 2])^2
+        o <- order(d)[seq_len(k)]
+        # the k-th candidate must be nearer than any point outside the block
+        if (sqrt(d[o[k]]) <= (r - 1) / g || length(cand) == K - 1) break
+      }
+      r <- r + 1L
+    }
+    nn[i, ] <- cand[o]
+  }
+  e <- cbind(rep(seq_len(K), each = k), as.vector(t(nn)))
+  e <- cbind(pmin(e[, 1], e[, 2]), pmax(e[, 1], e[, 2]))
+  e <- unique(e)
+  e <- e[order(e[, 1], e[, 2]), , drop = FALSE]
+  cbind(e - 1, 1)
+}
+
+qv_grid_graph <- function(rows, cols) {
+  id <- function(r, c) r * cols + c
+  right <- expand.grid(r = 0:(rows - 1), c = 0:(cols - 2))
+  down <- expand.grid(r = 0:(rows - 2), c = 0:(cols - 1))
+  e <- rbind(cbind(id(right$r, right$c), id(right$r, right$c + 1)), cbind(id(down$r, down$c), id(down$r + 1, down$c)))
+  e <- e[order(e[, 1], e[, 2]), , drop = FALSE]
+  cbind(e, 1)
+}

@@ -16,6 +16,7 @@
 #include "model/rng.h"
 #include "model/tree.h"
 #include "samplers/sampler_frame.h"
+#include "structure/level_graph.h"
 #include "structure/nesting.h"
 #include "structure/structure_inputs.h"
 
@@ -147,6 +148,7 @@ Rcpp::List drawTree(Rcpp::NumericMatrix tX_cont, Rcpp::IntegerMatrix tX_cat, Rcp
   std::vector<std::set<double> > cutpoints;
   std::vector<std::set<int> > cat_levels;
   std::vector<std::vector<edge> > edges;
+  std::vector<level_graph> level_graphs;
   std::vector<hi_lo_map> hi_lo_map_vec;
   std::vector<edge_map> nest_in;
   std::vector<edge_map> nest_out;
@@ -160,6 +162,7 @@ Rcpp::List drawTree(Rcpp::NumericMatrix tX_cont, Rcpp::IntegerMatrix tX_cat, Rcp
     parse_cat_levels(cat_levels, p_cat, cat_levels_list);
     parse_graphs(edges, p_cat, edge_mat_list);
     check_level_codes(tX_cat.begin(), n, p_cat, cat_levels);
+    prepare_level_graphs(level_graphs, edges, cat_levels);
   }
   parse_nesting(hi_lo_map_vec, nest_in, nest_out, nest_components, p_cont, incl_mat, cat_levels, nest_list);
   if (nest_c && p_cat > 0) check_nestings_hold(tX_cat.begin(), n, p_cat, hi_lo_map_vec, "[drawTree]: tX_cat");
@@ -181,6 +184,7 @@ Rcpp::List drawTree(Rcpp::NumericMatrix tX_cont, Rcpp::IntegerMatrix tX_cat, Rcp
   if (p_cat > 0) {
     tpi.cat_levels = &cat_levels;
     tpi.edges = &edges;
+    tpi.level_graphs = &level_graphs;
     tpi.cut_type = cut_type;
   }
   tpi.hi_lo_map_vec = &hi_lo_map_vec;

@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "model/console.h"
-#include "samplers/sampler_frame.h"
+#include "model/interrupt.h"
 
 data_info prediction_data(Rcpp::NumericMatrix& tX_cont, Rcpp::IntegerMatrix& tX_cat, int print_every,
                           const char* caller) {

@@ -8,6 +8,7 @@
 
 #include "model/console.h"
 #include "structure/graph.h"
+#include "structure/level_graph.h"
 #include "structure/nesting.h"
 
 void draw_rule(rule_t& rule, tree& t, int& nid, data_info& di, tree_prior_info& tpi, RNG& gen) {
@@ -128,7 +129,8 @@ void partition_levels(rule_t& rule, std::set<int>& avail_levels, tree_prior_info
   if (count == 0) throw std::runtime_error("[partition_levels]: no available levels provided...");
   std::vector<edge>& graph = tpi.edges->at(v);
   if (!graph.empty()) {
-    graph_partition(rule.l_vals, rule.r_vals, graph, avail_levels, tpi.cut_type, gen);
+    level_graph* prepared = tpi.level_graphs ? &tpi.level_graphs->at(v) : 0;
+    graph_partition(rule.l_vals, rule.r_vals, prepared, graph, avail_levels, tpi.cut_type, gen);
     return;
   }
   for (int attempt = 0; attempt < 1000; ++attempt) {

@@ -25,6 +25,8 @@ struct hi_lo_map {
 
 typedef std::map<int, std::vector<edge> > edge_map;
 
+class level_graph;
+
 // One data set as the kernels see it. Owns nothing.
 struct data_info {
   int n;
@@ -82,6 +84,9 @@ struct tree_prior_info {
   const std::vector<std::vector<double> >* cutpoint_arrays = 0;
   std::vector<std::set<int> >* cat_levels = 0;
   std::vector<std::vector<edge> >* edges = 0;
+  // Optional: the same graphs laid out once for the call, one per entry of
+  // edges (structure/level_graph.h); null: each draw works on edges itself.
+  std::vector<level_graph>* level_graphs = 0;
   std::vector<hi_lo_map>* hi_lo_map_vec = 0;
   bool nest_v = true;
   bool nest_c = true;

@@ -30,15 +30,15 @@ double RNG::beta(double a, double b) {
 double RNG::chi_square(double df) { return Rf_rchisq(df); }
 
 namespace {
-// Gumbel-max over the n unnormalised weights w(0) .. w(n - 1): one
-// exponential draw per weight, taken after its log.
-template <class Weight>
-int gumbel_max(int n, Weight w) {
+// Gumbel-max over n unnormalised weights given by their logs log_w(0) ..
+// log_w(n - 1): one exponential draw per weight, taken after its log.
+template <class LogWeight>
+int gumbel_max(int n, LogWeight log_w) {
   if (n <= 1) return 0;
   double best = -100.0;
   int result = 0;
   for (int i = 0; i < n; ++i) {
-    double lw = std::log(w(i));
+    double lw = log_w(i);
     double v = lw - std::log(Rf_rexp(1.0));
     if (v > best) {
       result = i;
@@ -50,11 +50,45 @@ int gumbel_max(int n, Weight w) {
 }  // namespace
 
 int RNG::categorical(std::vector<double>& w) {
-  return gumbel_max(static_cast<int>(w.size()), [&w](int i) { return w[i]; });
+  return gumbel_max(static_cast<int>(w.size()), [&w](int i) { return std::log(w[i]); });
 }
 
 int RNG::categorical(std::vector<double>* w) {
-  return gumbel_max(static_cast<int>(w->size()), [w](int i) { return w->at(i); });
+  return gumbel_max(static_cast<int>(w->size()), [w](int i) { return std::log(w->at(i)); });
+}
+
+int RNG::categorical_log(const double* log_w, int n) {
+  return gumbel_max(n, [log_w](int i) { return log_w[i]; });
+}
+
+// With one log weight c for all, lw - log(e) falls as e grows (log is
+// monotone up to rounding far below the band used here): only the draws
+// within a relative 1e-9 of the smallest can reach the maximum, and only
+// they need their log. The same index as the loop above.
+int RNG::categorical_equal(double log_w, int n, std::vector<double>& scratch) {
+  if (n <= 1) return 0;
+  if (!(std::fabs(log_w) < 1e3)) {
+    scratch.assign(n, log_w);
+    return categorical_log(scratch.data(), n);
+  }
+  scratch.resize(n);
+  double smallest = 0.0;
+  for (int i = 0; i < n; ++i) {
+    scratch[i] = Rf_rexp(1.0);
+    if (i == 0 || scratch[i] < smallest) smallest = scratch[i];
+  }
+  const double band = smallest * (1.0 + 1e-9);
+  double best = -100.0;
+  int result = 0;
+  for (int i = 0; i < n; ++i) {
+    if (scratch[i] > band) continue;
+    double v = log_w - std::log(scratch[i]);
+    if (v > best) {
+      result = i;
+      best = v;
+    }
+  }
+  return result;
 }
 
 double RNG::lo_trunc_std_norm(double a) {

@@ -20,6 +20,12 @@ public:
   double chi_square(double df);
   int categorical(std::vector<double>& w);
   int categorical(std::vector<double>* w);
+  // The same draw as categorical(w) given log(w[i]) for i < n: the same
+  // random numbers and the same index.
+  int categorical_log(const double* log_w, int n);
+  // The same draw as categorical(w) for n weights that all have the log
+  // log_w (scratch: working storage).
+  int categorical_equal(double log_w, int n, std::vector<double>& scratch);
   double lo_trunc_std_norm(double a);
   double lo_trunc_norm(double mu, double a);
   double hi_trunc_norm(double mu, double b);

@@ -1,6 +1,5 @@
 #include "samplers/sampler_frame.h"
 
-#include <R_ext/Utils.h>
 
 #include <algorithm>
 #include <climits>
@@ -17,8 +16,6 @@
 // Interrupts and progress
 
 namespace {
-void check_interrupt_fn(void*) { R_CheckUserInterrupt(); }
-
 [[noreturn]] void fail(const std::string& message) { throw std::runtime_error(message); }
 
 std::string str(long long v) {
@@ -27,10 +24,6 @@ std::string str(long long v) {
   return s.str();
 }
 }  // namespace
-
-void check_user_interrupt() {
-  if (R_ToplevelExec(check_interrupt_fn, NULL) == FALSE) throw Rcpp::internal::InterruptedException();
-}
 
 iteration_mark iteration_marks(int iter, int burn, int total_iter, int print_every) {
   iteration_mark m = {false, false, iter, iter >= burn};
@@ -208,6 +201,7 @@ sampler_frame::sampler_frame(const design_args& d, const structure_args& s, cons
       fail("cat_levels_list must give the levels of every categorical predictor");
     check_levels(design.tX_cat_train, cat_levels, "tX_cat_train");
     if (n_test > 0) check_levels(design.tX_cat_test, cat_levels, "tX_cat_test");
+    prepare_level_graphs(level_graphs, edges, cat_levels);
   }
   parse_nesting(hi_lo_map_vec, nest_in, nest_out, nest_components, p_cont, design.incl_mat, cat_levels,
                 structure.nest_list);
@@ -256,6 +250,7 @@ void sampler_frame::fill_tree_prior(tree_prior_info& tpi, int column, double alp
   if (p_cat > 0) {
     tpi.cat_levels = &cat_levels;
     tpi.edges = &edges;
+    tpi.level_graphs = &level_graphs;
     tpi.hi_lo_map_vec = &hi_lo_map_vec;
     if (column < static_cast<int>(nest_in.size())) tpi.nest_in = &nest_in[column];
     if (column < static_cast<int>(nest_out.size())) tpi.nest_out = &nest_out[column];

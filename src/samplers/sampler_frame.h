@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "model/ensemble.h"
+#include "model/interrupt.h"
 #include "model/records.h"
 #include "model/rng.h"
 #include "model/tree.h"
 #include "model/tree_text.h"
+#include "structure/level_graph.h"
 
 // The frame every MCMC sampler shares: input checks, dimensions, structure
 // lists, records, the single-leaf trees with their leaf maps, the iteration
@@ -80,10 +82,6 @@ struct modifier_args {
   Rcpp::NumericMatrix tZ_test;
 };
 
-// Raises Rcpp::internal::InterruptedException when R has a pending user
-// interrupt (checked through R_CheckUserInterrupt inside R_ToplevelExec).
-void check_user_interrupt();
-
 // What happens at the start of iteration iter: whether the interrupt check
 // runs, whether a progress line is due, and the number and phase it shows.
 struct iteration_mark {
@@ -133,6 +131,7 @@ class sampler_frame {
   std::vector<double> x_cont_train_by_column;         // training predictors, one predictor after another
   std::vector<std::set<int> > cat_levels;
   std::vector<std::vector<edge> > edges;
+  std::vector<level_graph> level_graphs;  // the same, laid out for the rule draws
   std::vector<hi_lo_map> hi_lo_map_vec;
   std::vector<edge_map> nest_in;
   std::vector<edge_map> nest_out;

@@ -6,25 +6,14 @@
 #include <stdexcept>
 
 #include "model/console.h"
+#include "structure/level_graph.h"
 
 namespace {
 
-// Position floor(n * u) of a uniform draw u in (0, 1), kept below n.
-std::size_t uniform_position(std::size_t n, double u) {
-  std::size_t k = static_cast<std::size_t>(std::floor(static_cast<double>(n) * u));
-  return (k < n) ? k : n - 1;
-}
-
-void print_vertices(const char* label, std::set<int>& vertices) {
+void print_vertices(const char* label, const std::set<int>& vertices) {
   console_line line;
   line << label;
   for (int v : vertices) line << " " << v;
-}
-
-void print_path(const char* label, const std::vector<int>& path) {
-  console_line line;
-  line << label;
-  for (int v : path) line << " " << v;
 }
 
 // The edges of tree_edges other than the one at position skip.
@@ -110,6 +99,13 @@ void dfs(int v, std::map<int, bool>& visited, std::vector<int>& component, edge_
   }
 }
 
+void report_edge_outside(const edge& e, const std::set<int>& vertices) {
+  console_line() << "[build_symmetric_edge_map]: Supplied set includes an edge with one vertex outside set of "
+                    "supplied vertices!";
+  console_line() << "  edge is from " << e.source << " to " << e.sink;
+  print_vertices("  Supplied vertices:", vertices);
+}
+
 void build_symmetric_edge_map(edge_map& emap, std::vector<edge>& edges, std::set<int>& vertices) {
   emap.clear();
   for (int v : vertices) emap.insert(std::make_pair(v, std::vector<edge>()));
@@ -117,10 +113,7 @@ void build_symmetric_edge_map(edge_map& emap, std::vector<edge>& edges, std::set
     edge_map::iterator s = emap.find(e.source);
     edge_map::iterator t = emap.find(e.sink);
     if (s == emap.end() || t == emap.end()) {
-      console_line() << "[build_symmetric_edge_map]: Supplied set includes an edge with one vertex outside set of "
-                        "supplied vertices!";
-      console_line() << "  edge is from " << e.source << " to " << e.sink;
-      print_vertices("  Supplied vertices:", vertices);
+      report_edge_outside(e, vertices);
       continue;
     }
     s->second.push_back(edge(e.source, e.sink, e.weight));
@@ -157,118 +150,12 @@ void build_in_out_edge_map(edge_map& in_map, edge_map& out_map, std::vector<edge
   }
 }
 
-// Random spanning tree by loop-erased random walks. Vertices are handled by
-// their rank among the vertex set; each step moves along an incident edge
-// chosen with probability proportional to its weight.
+// Random spanning tree by loop-erased random walks (see level_graph).
 void wilson(std::vector<edge>& tree_edges, std::vector<edge>& edges, std::set<int>& vertices, RNG& gen) {
-  const std::size_t n = vertices.size();
-  if (n == 0) return;
-  edge_map emap;
-  build_symmetric_edge_map(emap, edges, vertices);
-
-  std::vector<int> vertex(vertices.begin(), vertices.end());
-  std::map<int, std::size_t> rank;
-  for (std::size_t i = 0; i < n; ++i) rank[vertex[i]] = i;
-  // incident edges and their weights per rank, in edge-map order
-  std::vector<std::vector<edge> > incident(n);
-  std::vector<std::vector<double> > weights(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    incident[i] = emap[vertex[i]];
-    for (const edge& e : incident[i]) weights[i].push_back(e.weight);
-  }
-
-  std::vector<char> in_tree(n, 0);
-  std::vector<char> on_path(n, 0);
-  std::size_t n_in_tree = 0;
-
-  std::size_t root = uniform_position(n, gen.uniform(0.0, 1.0));
-  in_tree[root] = 1;
-  ++n_in_tree;
-  if (n_in_tree == n) return;
-
-  const double max_steps = 10.0 * std::pow(static_cast<double>(n), 3.0);
-  std::vector<std::size_t> path;     // ranks
-  std::vector<edge> path_edges;      // path_edges[i] joins path[i] and path[i + 1]
-  std::vector<std::size_t> outside;  // ranks outside the tree, ascending
-  std::size_t walks = 0;
-  while (true) {
-    outside.clear();
-    for (std::size_t i = 0; i < n; ++i)
-      if (!in_tree[i]) outside.push_back(i);
-    std::size_t start = outside[uniform_position(outside.size(), gen.uniform(0.0, 1.0))];
-    path.assign(1, start);
-    path_edges.clear();
-    on_path[start] = 1;
-    double steps = 0.0;
-    bool hit_tree = false;
-    while (true) {
-      std::size_t cur = path.back();
-      if (in_tree[cur]) {
-        hit_tree = true;
-        break;
-      }
-      if (!(steps < max_steps)) break;
-      if (incident[cur].empty()) {
-        tree_edges.clear();
-        break;
-      }
-      int k = gen.categorical(weights[cur]);
-      const edge& chosen = incident[cur][k];
-      std::size_t next = rank[chosen.sink];
-      if (on_path[next]) {
-        std::size_t j = 0;
-        while (j < path.size() && path[j] != next) ++j;
-        if (j == path.size()) {
-          console_line() << "[wilson]: LERW trying to re-visit " << vertex[next] << " but could not find last visit";
-          std::vector<int> shown;
-          for (std::size_t r : path) shown.push_back(vertex[r]);
-          print_path("  LERW currently contains:", shown);
-          throw std::runtime_error("could not perform loop-erasure");
-        }
-        bool twice = false;
-        for (std::size_t i = j + 1; i < path.size(); ++i) {
-          if (path[i] == next) twice = true;
-          on_path[path[i]] = 0;
-        }
-        path.resize(j + 1);
-        path_edges.resize(j);
-        if (twice) {
-          console_line() << "[wilson]: After popping cycle, our LERW visits a vertex twice!";
-          std::vector<int> shown;
-          for (std::size_t r : path) shown.push_back(vertex[r]);
-          print_path("  LERW currently contains:", shown);
-          throw std::runtime_error("LERW somehome contains a loop...");
-        }
-      } else {
-        path.push_back(next);
-        on_path[next] = 1;
-        path_edges.push_back(chosen);
-      }
-      steps += 1.0;
-    }
-    if (!hit_tree && !(steps < max_steps)) {
-      console_line() << "[wilson]: inner loop did not hit tree in " << max_steps << " steps. stopping now";
-      std::vector<int> shown;
-      for (std::size_t r : path) shown.push_back(vertex[r]);
-      print_path("  LERW currently contains :", shown);
-      throw std::runtime_error("may need to increase number of steps allowed for inner loop!");
-    }
-    ++walks;
-    for (const edge& e : path_edges) tree_edges.push_back(e);
-    for (std::size_t r : path) {
-      on_path[r] = 0;
-      if (!in_tree[r]) {
-        in_tree[r] = 1;
-        ++n_in_tree;
-      }
-    }
-    if (n_in_tree == n) return;
-    if (walks > n) {
-      console_line() << "[wilson]: unable to reach every vertex in the graph. returning an empty set of edges";
-      tree_edges.clear();
-      return;
-    }
-  }
+  if (vertices.empty()) return;
+  level_graph graph(edges, vertices, true);
+  graph.select_all();
+  graph.spanning_tree(tree_edges, gen);
 }
 
 void find_components(std::vector<std::vector<int> >& components, std::vector<edge>& edges, std::set<int>& vertices) {
@@ -277,16 +164,9 @@ void find_components(std::vector<std::vector<int> >& components, std::vector<edg
     for (int v : vertices) components.push_back(std::vector<int>(1, v));
     return;
   }
-  std::map<int, bool> visited;
-  for (int v : vertices) visited[v] = false;
-  edge_map emap;
-  build_symmetric_edge_map(emap, edges, vertices);
-  for (int v : vertices) {
-    if (visited[v]) continue;
-    std::vector<int> component;
-    dfs(v, visited, component, emap);
-    components.push_back(component);
-  }
+  level_graph graph(edges, vertices, true);
+  graph.select_all();
+  graph.components(components);
 }
 
 namespace {
@@ -338,26 +218,19 @@ bool subtree_sizes(const std::vector<edge>& tree_edges, const std::set<int>& ver
 }  // namespace
 
 std::vector<double> get_csize_weights(std::vector<edge>& tree_edges, std::set<int>& vertices) {
-  std::vector<double> weights(tree_edges.size(), 0.0);
   const std::size_t n = vertices.size();
   std::vector<std::size_t> below;
-  if (subtree_sizes(tree_edges, vertices, below)) {
-    // removing an edge of a spanning tree leaves the part below it and the rest
-    for (std::size_t i = 0; i < tree_edges.size(); ++i)
-      weights[i] = static_cast<double>(std::min(below[i], n - below[i]));
-  } else {
-    for (std::size_t i = 0; i < tree_edges.size(); ++i) {
-      std::vector<edge> rest = edges_without(tree_edges, i);
-      std::vector<std::vector<int> > components;
-      find_components(components, rest, vertices);
-      if (components.size() != 2) throw std::runtime_error("Graph wasn't a spanning tree");
-      weights[i] = static_cast<double>(std::min(components[0].size(), components[1].size()));
-    }
+  // removing an edge of a spanning tree leaves the part below it and the rest
+  if (subtree_sizes(tree_edges, vertices, below)) return csize_weights(below, n);
+  below.assign(tree_edges.size(), 0);
+  for (std::size_t i = 0; i < tree_edges.size(); ++i) {
+    std::vector<edge> rest = edges_without(tree_edges, i);
+    std::vector<std::vector<int> > components;
+    find_components(components, rest, vertices);
+    if (components.size() != 2) throw std::runtime_error("Graph wasn't a spanning tree");
+    below[i] = components[0].size();
   }
-  double total = 0.0;
-  for (double w : weights) total += w;
-  for (double& w : weights) w /= total;
-  return weights;
+  return csize_weights(below, n);
 }
 
 void delete_edge(int edge_index, std::set<int>& l_vals, std::set<int>& r_vals, std::vector<edge>& tree_edges,
@@ -452,74 +325,19 @@ void fiedler_split(std::set<int>& l_vals, std::set<int>& r_vals, std::vector<edg
   }
 }
 
-namespace {
-// Walks and spectral cuts move along positive finite weights: a zero,
-// negative, NaN or infinite weight can leave a walk stuck or the Laplacian
-// without eigenvectors. When a cut fails, the first such edge is named.
-void explain_weights(const std::vector<edge>& induced) {
-  for (const edge& e : induced) {
-    if (e.weight > 0 && std::isfinite(e.weight)) continue;
-    console_line() << "[graph_partition]: the edge between levels " << e.source << " and " << e.sink << " has weight "
-                   << e.weight << "; cuts of a level graph need positive finite edge weights (see edge_mat_list)";
-    return;
-  }
-}
-}  // namespace
-
 void graph_partition(std::set<int>& l_vals, std::set<int>& r_vals, std::vector<edge>& edges,
                      std::set<int>& avail_levels, int& cut_type, RNG& gen) {
-  std::vector<edge> induced = get_induced_edges(edges, avail_levels);
-  std::vector<std::vector<int> > components;
-  find_components(components, induced, avail_levels);
-  if (components.empty()) throw std::runtime_error("[graph_partition]: graph has no components...");
+  // the graph that the available levels induce
+  level_graph graph(edges, avail_levels, false);
+  graph.select_all();
+  graph.partition(l_vals, r_vals, avail_levels, cut_type, gen);
+}
 
-  if (components.size() >= 2) {
-    l_vals.clear();
-    r_vals.clear();
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-      l_vals.clear();
-      r_vals.clear();
-      for (const std::vector<int>& comp : components) {
-        if (gen.uniform(0.0, 1.0) <= 0.5) {
-          l_vals.insert(comp.begin(), comp.end());
-        } else {
-          r_vals.insert(comp.begin(), comp.end());
-        }
-      }
-      if (!l_vals.empty() && !r_vals.empty()) return;
-    }
-    throw std::runtime_error(
-        "[graph partition]: graph disconnected. failed to generate a non-trivial partiton of components in 1000 "
-        "attempts!");
-  }
-
-  if (cut_type == 1) {
-    fiedler_split(l_vals, r_vals, induced, avail_levels);
+void graph_partition(std::set<int>& l_vals, std::set<int>& r_vals, level_graph* prepared, std::vector<edge>& edges,
+                     std::set<int>& avail_levels, int& cut_type, RNG& gen) {
+  if (prepared && prepared->select(avail_levels)) {
+    prepared->partition(l_vals, r_vals, avail_levels, cut_type, gen);
   } else {
-    std::vector<edge> tree_edges;
-    try {
-      wilson(tree_edges, induced, avail_levels, gen);
-    } catch (const std::runtime_error&) {
-      explain_weights(induced);
-      throw;
-    }
-    if (cut_type == 2) {
-      double u = gen.uniform(0.0, 1.0);
-      int k = static_cast<int>(std::floor(static_cast<double>(tree_edges.size()) * u));
-      delete_edge(k, l_vals, r_vals, tree_edges, avail_levels);
-    } else if (cut_type == 3) {
-      std::vector<double> w = get_csize_weights(tree_edges, avail_levels);
-      int k = gen.categorical(w);
-      delete_edge(k, l_vals, r_vals, tree_edges, avail_levels);
-    } else if (cut_type == 4) {
-      fiedler_split(l_vals, r_vals, tree_edges, avail_levels);
-    } else {
-      throw std::runtime_error("[graph_partition]: cut_type must be in 1, 2, 3, or 4");
-    }
-  }
-  if (l_vals.empty() || r_vals.empty()) {
-    console_line() << "[graph_partition]: one of l_vals or r_vals contains no elements. something is wrong";
-    explain_weights(induced);
-    throw std::runtime_error("could not generate nontrivial graph partition!");
+    graph_partition(l_vals, r_vals, edges, avail_levels, cut_type, gen);
   }
 }

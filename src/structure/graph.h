@@ -18,6 +18,9 @@ template <typename eT> class Mat;
 std::vector<edge> get_induced_edges(std::vector<edge>& edges, std::set<int>& vertices);
 void get_unique_edges(std::vector<edge>& edges);
 void dfs(int v, std::map<int, bool>& visited, std::vector<int>& component, edge_map& emap);
+// The lines build_symmetric_edge_map prints for an edge with an end outside
+// the vertices.
+void report_edge_outside(const edge& e, const std::set<int>& vertices);
 void build_symmetric_edge_map(edge_map& emap, std::vector<edge>& edges, std::set<int>& vertices);
 void build_in_out_edge_map(edge_map& in_map, edge_map& out_map, std::vector<edge>& edges, std::set<int>& vertices);
 void wilson(std::vector<edge>& tree_edges, std::vector<edge>& edges, std::set<int>& vertices, RNG& gen);
@@ -29,6 +32,12 @@ arma::Mat<double> get_adjacency_matrix(edge_map emap);
 arma::Mat<double> floydwarshall(std::vector<edge>& edges, std::set<int>& vertices);
 void fiedler_split(std::set<int>& l_vals, std::set<int>& r_vals, std::vector<edge>& edges, std::set<int>& vertices);
 void graph_partition(std::set<int>& l_vals, std::set<int>& r_vals, std::vector<edge>& edges,
+                     std::set<int>& avail_levels, int& cut_type, RNG& gen);
+// The same on the predictor's prepared graph (built from `edges`), which
+// gives the same cut; without one, or for levels it does not hold, on
+// `edges`.
+class level_graph;
+void graph_partition(std::set<int>& l_vals, std::set<int>& r_vals, level_graph* prepared, std::vector<edge>& edges,
                      std::set<int>& avail_levels, int& cut_type, RNG& gen);
 
 #endif

@@ -1,0 +1,167 @@
+#include <RcppArmadillo.h>
+
+#include "structure/fiedler.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/interrupt.h"
+
+namespace {
+
+double dot(const std::vector<double>& a, const std::vector<double>& b) {
+  double s = 0.0;
+  for (std::size_t i = 0; i < a.size(); ++i) s += a[i] * b[i];
+  return s;
+}
+
+void remove_mean(std::vector<double>& x) {
+  double m = 0.0;
+  for (double v : x) m += v;
+  m /= static_cast<double>(x.size());
+  for (double& v : x) v -= m;
+}
+
+bool usable_weight(double w) { return w > 0.0 && std::isfinite(w); }
+
+// The dominant eigenvector of the pseudo-inverse of a connected graph's
+// Laplacian, by Lanczos iterations with full reorthogonalisation in the space
+// orthogonal to the constant vector. solve(b, x) sets x to a solution of
+// L x = b for b of mean zero and returns false when it cannot.
+template <class Solve>
+bool lanczos_on_inverse(int n, Solve solve, std::vector<double>& x) {
+  const int max_steps = std::min(n - 1, 300);
+  const double tolerance = 1e-9;
+  std::vector<std::vector<double> > q;
+  q.reserve(max_steps + 1);
+  // a fixed start with no special relation to any graph
+  std::vector<double> start(n);
+  for (int i = 0; i < n; ++i) {
+    double f = std::fmod((i + 1) * 0.6180339887498949 + 0.1234, 1.0);
+    start[i] = f - 0.5;
+  }
+  remove_mean(start);
+  double norm = std::sqrt(dot(start, start));
+  if (!(norm > 0.0)) return false;
+  for (double& v : start) v /= norm;
+  q.push_back(start);
+
+  std::vector<double> alpha, beta;
+  double scale = 0.0;
+  std::vector<double> w(n);
+  arma::vec ritz_values;
+  arma::mat ritz_vectors;
+  for (int j = 0; j < max_steps; ++j) {
+    check_user_interrupt();
+    if (!solve(q[j], w)) return false;
+    remove_mean(w);
+    double a = dot(q[j], w);
+    alpha.push_back(a);
+    // full reorthogonalisation, twice
+    for (int pass = 0; pass < 2; ++pass) {
+      for (int k = 0; k <= j; ++k) {
+        double c = dot(q[k], w);
+        for (int i = 0; i < n; ++i) w[i] -= c * q[k][i];
+      }
+    }
+    remove_mean(w);
+    double b = std::sqrt(dot(w, w));
+    if (!std::isfinite(b) || !std::isfinite(a)) return false;
+    int m = j + 1;
+    scale = std::max(scale, std::fabs(a));
+    bool invariant = b <= 1e-12 * scale;
+    if (invariant || m < 4 || m % 4 == 0 || m == max_steps) {
+      arma::mat T(m, m, arma::fill::zeros);
+      for (int k = 0; k < m; ++k) {
+        T(k, k) = alpha[k];
+        if (k + 1 < m) T(k, k + 1) = T(k + 1, k) = beta[k];
+      }
+      if (!arma::eig_sym(ritz_values, ritz_vectors, T)) return false;
+      double theta = ritz_values(m - 1);
+      double residual = b * std::fabs(ritz_vectors(m - 1, m - 1));
+      if (invariant || residual <= tolerance * std::fabs(theta)) {
+        x.assign(n, 0.0);
+        for (int k = 0; k < m; ++k) {
+          double c = ritz_vectors(k, m - 1);
+          for (int i = 0; i < n; ++i) x[i] += c * q[k][i];
+        }
+        return true;
+      }
+    }
+    beta.push_back(b);
+    for (double& v : w) v /= b;
+    q.push_back(w);
+  }
+  return false;
+}
+
+}  // namespace
+
+bool fiedler_vector_graph(const sparse_laplacian& L, std::vector<double>& x) {
+  const int n = L.n;
+  if (n < 2) return false;
+  for (double w : L.weight)
+    if (!usable_weight(w)) return false;
+  std::vector<double> r(n), z(n), p(n), Ap(n);
+  auto apply = [&L, n](const std::vector<double>& v, std::vector<double>& out) {
+    for (int i = 0; i < n; ++i) {
+      double s = L.degree[i] * v[i];
+      for (int k = L.first[i]; k < L.first[i + 1]; ++k) s -= L.weight[k] * v[L.neighbour[k]];
+      out[i] = s;
+    }
+  };
+  const long max_iterations = 20L * n + 200;
+  auto solve = [&](const std::vector<double>& b, std::vector<double>& sol) {
+    sol.assign(n, 0.0);
+    r = b;
+    double b_norm = std::sqrt(dot(b, b));
+    if (!(b_norm > 0.0)) return true;
+    for (int i = 0; i < n; ++i) z[i] = r[i] / L.degree[i];
+    p = z;
+    double rz = dot(r, z);
+    for (long it = 0; it < max_iterations; ++it) {
+      if ((it & 255) == 255) check_user_interrupt();
+      apply(p, Ap);
+      double pAp = dot(p, Ap);
+      if (!(pAp > 0.0)) return false;
+      double step = rz / pAp;
+      for (int i = 0; i < n; ++i) {
+        sol[i] += step * p[i];
+        r[i] -= step * Ap[i];
+      }
+      if (std::sqrt(dot(r, r)) <= 1e-11 * b_norm) return true;
+      for (int i = 0; i < n; ++i) z[i] = r[i] / L.degree[i];
+      double rz_next = dot(r, z);
+      double ratio = rz_next / rz;
+      rz = rz_next;
+      for (int i = 0; i < n; ++i) p[i] = z[i] + ratio * p[i];
+    }
+    return false;
+  };
+  return lanczos_on_inverse(n, solve, x);
+}
+
+bool fiedler_vector_tree(const std::vector<int>& parent, const std::vector<double>& parent_weight,
+                         const std::vector<int>& order, std::vector<double>& x) {
+  const int n = static_cast<int>(parent.size());
+  if (n < 2) return false;
+  for (int v = 0; v < n; ++v)
+    if (parent[v] >= 0 && !usable_weight(parent_weight[v])) return false;
+  std::vector<double> below(n);
+  // The flow over the edge above v carries what the vertices below v
+  // inject: w (x_v - x_parent) = that sum.
+  auto solve = [&](const std::vector<double>& b, std::vector<double>& sol) {
+    below = b;
+    for (int k = n - 1; k > 0; --k) {
+      int v = order[k];
+      below[parent[v]] += below[v];
+    }
+    sol.assign(n, 0.0);
+    for (int k = 1; k < n; ++k) {
+      int v = order[k];
+      sol[v] = sol[parent[v]] + below[v] / parent_weight[v];
+    }
+    return true;
+  };
+  return lanczos_on_inverse(n, solve, x);
+}

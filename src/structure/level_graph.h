@@ -1,0 +1,124 @@
+#ifndef QUORVANE_LEVEL_GRAPH_H
+#define QUORVANE_LEVEL_GRAPH_H
+
+#include <cstddef>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "model/records.h"
+#include "model/rng.h"
+
+// A level graph laid out once for a whole call: its vertices (level codes,
+// ascending) numbered 0..n-1 and every vertex's incident edges in flat arrays,
+// in the order of the symmetric edge map (an input edge {s, t, w} stands as
+// s -> t under s and as t -> s under t, in input order; a self-loop twice
+// under its vertex). A partition works on the subgraph that the selected
+// levels induce, through a mask over the vertices, so that a draw neither
+// copies the graph nor builds maps of it. The working arrays are kept between
+// draws: a level graph serves one draw at a time.
+class level_graph {
+ public:
+  level_graph() {}
+  // The graph of `edges` over `vertices`. An edge with an end outside the
+  // vertices is left out; with `report` set it is reported as
+  // build_symmetric_edge_map reports it.
+  level_graph(const std::vector<edge>& edges, const std::set<int>& vertices, bool report);
+
+  int size() const { return static_cast<int>(code_.size()); }
+
+  // Selects the given levels; false, with nothing selected, when one of them
+  // is not a vertex of the graph.
+  bool select(const std::set<int>& levels);
+  void select_all();
+
+  // The connected components of the selected subgraph, ordered by their
+  // smallest vertex, each in depth-first pre-order (neighbours in edge-map
+  // order).
+  void components(std::vector<std::vector<int> >& out);
+  // Appends a random spanning tree of the selected subgraph drawn by
+  // Wilson's loop-erased random walks.
+  void spanning_tree(std::vector<edge>& tree_edges, RNG& gen);
+  // Cuts the selected levels (`levels`, the same set) into l_vals and r_vals
+  // along the graph: whole components when they are not connected, else by
+  // `cut_type`. Spectral cuts of the whole selection are kept, so a set met
+  // again costs a look-up.
+  void partition(std::set<int>& l_vals, std::set<int>& r_vals, std::set<int>& levels, int cut_type, RNG& gen);
+
+  // Spectral cuts of at most this many levels use the dense
+  // eigendecomposition of the Laplacian; larger ones the sparse solvers.
+  static const int default_dense_limit = 32;
+  void set_dense_limit(int limit) { dense_limit_ = limit; }
+
+ private:
+  int label_components();
+  // status of the walks: true when they left a spanning tree of the selection
+  bool wilson_walks(RNG& gen);
+  void tree_structure();
+  void cut_tree_edge(int k, std::set<int>& l_vals, std::set<int>& r_vals);
+  bool spectral_split(std::vector<char>& left, bool tree);
+  void fill_sides(const std::vector<char>& left, std::set<int>& l_vals, std::set<int>& r_vals) const;
+  void tree_edges_as_codes(std::vector<edge>& out) const;
+  void induced_edges(std::vector<edge>& out) const;
+  void explain_weights() const;
+
+  // the graph
+  std::vector<int> code_;       // vertex -> level code, ascending
+  std::vector<int> first_;      // incident entries of vertex v: first_[v] .. first_[v + 1] - 1
+  std::vector<int> neighbour_;  // per entry
+  std::vector<double> weight_;
+  std::vector<double> log_weight_;
+  std::vector<char> equal_weights_;  // whether all of a vertex's entries have one weight
+  std::vector<edge> edges_;       // the kept input edges, in input order
+  std::vector<int> edge_ends_;    // their ends as vertices, two per edge
+  int dense_limit_ = default_dense_limit;
+
+  // the selection
+  std::vector<char> mask_;
+  std::vector<int> selected_;  // ascending
+  std::vector<int> local_;     // vertex -> position in selected_
+  bool all_selected_ = false;
+
+  // components
+  std::vector<int> component_;  // vertex -> component
+  std::vector<int> preorder_;
+  std::vector<int> component_start_;
+  std::vector<std::pair<int, int> > stack_;  // (vertex, next entry)
+
+  // Wilson's walks and the tree they leave (vertices)
+  std::vector<char> in_tree_;
+  std::vector<int> path_pos_;  // vertex -> position on the current path, -1 off it
+  std::vector<int> path_;
+  std::vector<int> path_entries_;
+  std::vector<int> outside_count_;  // Fenwick tree over selected positions outside the tree
+  std::vector<double> step_log_weight_;
+  std::vector<double> step_draws_;
+  std::vector<int> step_entry_;
+  std::vector<int> tree_source_, tree_sink_, tree_entry_;
+  bool tree_cleared_ = false;
+  int root_ = -1;
+  unsigned long steps_since_check_ = 0;
+
+  // the tree hung from the root, by selected positions
+  std::vector<int> parent_;
+  std::vector<double> parent_weight_;
+  std::vector<int> order_;
+  std::vector<int> subtree_size_;
+  std::vector<int> child_first_, child_;
+  std::vector<char> side_;  // per selected position: on the left of a cut
+
+  // spectral cuts of whole selections: selected vertices -> left flags
+  std::map<std::vector<int>, std::vector<char> > split_cache_;
+  std::size_t cache_bytes_ = 0;
+};
+
+// One prepared graph per categorical predictor (over its levels and the ends
+// of its edges); an empty edge list gives an empty graph.
+void prepare_level_graphs(std::vector<level_graph>& graphs, const std::vector<std::vector<edge> >& edges,
+                          const std::vector<std::set<int> >& cat_levels);
+
+// Weights of the tree edges for cut type 3 from the number of vertices below
+// each edge: min(below, n - below), divided by their sum.
+std::vector<double> csize_weights(const std::vector<std::size_t>& below, std::size_t n);
+
+#endif
