@@ -64,6 +64,10 @@ void check_finite_outcome(const Rcpp::NumericVector& y, const char* name) {
       fail(std::string(name) + " must be finite: element " + str(i + 1) + " is NaN, NA or infinite");
 }
 
+void check_max_iter(int max_iter) {
+  if (max_iter == NA_INTEGER) fail("max_iter must be a whole number, not NA");
+}
+
 namespace {
 
 void check_chain(const chain_args& c, int M) {
@@ -280,6 +284,14 @@ void check_split_prior(double alpha, double beta) {
   // a node at depth d splits with probability alpha / (1 + d)^beta
   if (!(alpha >= 0 && alpha <= 1)) fail("alpha must be a number in [0, 1]");
   if (!(beta >= 0)) fail("beta must be a number, not negative");
+  // every node, at any depth, splits: the prior has no finite tree
+  if (alpha / std::pow(2.0, beta) >= 1.0) {
+    std::ostringstream msg;
+    msg << "alpha = " << alpha << " and beta = " << beta
+        << " give prior trees with infinitely many leaves on average (every node splits); use a smaller alpha or a "
+           "larger beta!";
+    fail(msg.str());
+  }
 }
 
 void check_tree_prior(double alpha, double beta, double mu0, double tau) {

@@ -97,6 +97,10 @@ iteration_mark iteration_marks(int iter, int burn, int total_iter, int print_eve
 // Raises an error when an outcome is NaN or infinite.
 void check_finite_outcome(const Rcpp::NumericVector& y, const char* name);
 
+// The step cap of the Newton searches: any whole number (one below 1 takes no
+// step), but not NA.
+void check_max_iter(int max_iter);
+
 class sampler_frame {
  public:
   // Enters R's random-number scope, checks the arguments (M counts the trees
@@ -162,13 +166,16 @@ struct split_probs {
   double u;
 };
 
-// theta_j = 1/p for every predictor, u = 1/(p + 1).
-// The tree prior of one ensemble: alpha in [0, 1], beta a number >= 0, tau
-// positive with 1/tau^2 finite, mu0 finite with mu0/tau^2 and (mu0/tau)^2
-// finite. Checked by every tree_ensemble before any iteration.
+// The tree prior of one ensemble: alpha in [0, 1], beta a number >= 0, not
+// both a split probability of 1 at every depth (alpha = 1 with beta = 0:
+// trees without end, under which no move is ever accepted), tau positive with
+// 1/tau^2 finite, mu0 finite with mu0/tau^2 and (mu0/tau)^2 finite. Checked
+// by every tree_ensemble before any iteration.
 void check_tree_prior(double alpha, double beta, double mu0, double tau);
 // Its split part alone (drawTree's prior has no leaves): alpha and beta.
 void check_split_prior(double alpha, double beta);
+
+// theta_j = 1/p for every predictor, u = 1/(p + 1).
 
 split_probs uniform_split_probs(int p);
 

@@ -12,6 +12,8 @@
 // Readers of the optional structure lists of the entry points.
 void parse_cutpoints(std::vector<std::set<double> >& cutpoints, int p_cont, Rcpp::Nullable<Rcpp::List>& cutpoints_list);
 void parse_cat_levels(std::vector<std::set<int> >& cat_levels, int& p_cat, Rcpp::Nullable<Rcpp::List>& cat_levels_list);
+// Level graphs: a weight that is not positive and finite is refused, naming
+// the predictor, the row and its levels.
 void parse_graphs(std::vector<std::vector<edge> >& edges, int& p_cat, Rcpp::Nullable<Rcpp::List>& edge_mat_list);
 
 // Reads nest_list into nesting records and, per column of incl_mat, the

@@ -41,6 +41,7 @@ Rcpp::List single_fit_heteroskedastic(Rcpp::NumericVector Y_train, Rcpp::Integer
   check_two_elements(mu0.size(), "mu0");
   check_two_elements(tau.size(), "tau");
   if (M[0] < 0 || M[1] < 0) throw std::runtime_error("M must not be negative");
+  check_max_iter(max_iter);
 
   design_args design = {static_cast<int>(Y_train.size()), incl_mat, tX_cont_train, tX_cat_train, tX_cont_test,
                         tX_cat_test};
