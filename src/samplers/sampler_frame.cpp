@@ -213,8 +213,8 @@ sampler_frame::sampler_frame(const design_args& d, const structure_args& s, cons
     check_levels(design.tX_cat_train, cat_levels, "tX_cat_train");
     if (n_test > 0) check_levels(design.tX_cat_test, cat_levels, "tX_cat_test");
   }
-  parse_nesting(hi_lo_map_vec, nest_in, nest_out, nest_components, p_cont, design.incl_mat, cat_levels,
-                structure.nest_list);
+  nestings = nesting_list_read(structure.nest_list, structure.nest_v);
+  parse_nesting(hi_lo_map_vec, nest_in, nest_out, nest_components, p_cont, design.incl_mat, cat_levels, nestings);
   if (structure.nest_c && p_cat > 0) {
     check_nestings_hold(design.tX_cat_train.begin(), n_train, p_cat, hi_lo_map_vec, "tX_cat_train");
     if (n_test > 0) check_nestings_hold(design.tX_cat_test.begin(), n_test, p_cat, hi_lo_map_vec, "tX_cat_test");
@@ -275,6 +275,23 @@ void sampler_frame::fill_tree_prior(tree_prior_info& tpi, int column, double alp
   tpi.tau = tau;
   tpi.theta = theta;
   tpi.var_count = var_count;
+}
+
+int sampler_frame::add_nesting_column(const int* flags, int column) {
+  const int added = static_cast<int>(nest_components.size());
+  if (added == 0) return added;  // no nesting structures for any ensemble
+  const Rcpp::IntegerMatrix& incl = design.incl_mat;
+  const bool has_column = column < incl.ncol() && incl.nrow() >= p;
+  Rcpp::IntegerMatrix own(p, 1);
+  for (int j = 0; j < p; ++j) own[j] = (flags[j] == 1 && (!has_column || incl(j, column) == 1)) ? 1 : 0;
+  std::vector<hi_lo_map> records;
+  std::vector<edge_map> in, out;
+  std::vector<std::map<int, std::set<int> > > components;
+  parse_nesting(records, in, out, components, p_cont, own, cat_levels, nestings);
+  nest_in.push_back(in.at(0));
+  nest_out.push_back(out.at(0));
+  nest_components.push_back(components.at(0));
+  return added;
 }
 
 // ---------------------------------------------------------------------------

@@ -137,6 +137,7 @@ class sampler_frame {
   std::vector<double> x_cont_train_by_column;         // training predictors, one predictor after another
   std::vector<std::set<int> > cat_levels;
   std::vector<std::vector<edge> > edges;
+  Rcpp::Nullable<Rcpp::List> nestings;  // the nesting list read (nesting_list_read)
   std::vector<hi_lo_map> hi_lo_map_vec;
   std::vector<edge_map> nest_in;
   std::vector<edge_map> nest_out;
@@ -149,6 +150,14 @@ class sampler_frame {
   // incl_mat column `column`) and the given prior values.
   void fill_tree_prior(tree_prior_info& tpi, int column, double alpha, double beta, double mu0, double tau,
                        std::vector<double>* theta, std::vector<int>* var_count);
+
+  // The nesting structures of an ensemble without a column of its own in
+  // incl_mat (a log-variance ensemble): built as for a column of incl_mat
+  // from the predictors that flags[0..p-1] mark with 1 and, when incl_mat has
+  // a column `column`, that column marks too. Returns the column to pass to
+  // fill_tree_prior. Call it before any ensemble exists: the records point
+  // into the structures.
+  int add_nesting_column(const int* flags, int column);
 
   // Interrupt check and progress line at the start of an iteration.
   void begin_iteration(int iter);

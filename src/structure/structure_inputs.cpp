@@ -103,6 +103,11 @@ void parse_graphs(std::vector<std::vector<edge> >& edges, int& p_cat, Rcpp::Null
   }
 }
 
+Rcpp::Nullable<Rcpp::List> nesting_list_read(const Rcpp::Nullable<Rcpp::List>& nest_list, bool nest_v) {
+  if (nest_list.isNull() && nest_v) return Rcpp::Nullable<Rcpp::List>(Rcpp::List(0));
+  return nest_list;
+}
+
 void parse_nesting(std::vector<hi_lo_map>& hi_lo_map_vec, std::vector<edge_map>& nest_in, std::vector<edge_map>& nest_out,
                    std::vector<std::map<int, std::set<int> > >& nest_components, int& p_cont,
                    Rcpp::IntegerMatrix& incl_mat, std::vector<std::set<int> >& cat_levels,
