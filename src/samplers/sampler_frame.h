@@ -185,7 +185,6 @@ void check_tree_prior(double alpha, double beta, double mu0, double tau);
 void check_split_prior(double alpha, double beta);
 
 // theta_j = 1/p for every predictor, u = 1/(p + 1).
-
 split_probs uniform_split_probs(int p);
 
 // From the selection flags flags[0..p-1] of ensemble r (1: the ensemble may
