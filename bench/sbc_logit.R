@@ -3,21 +3,25 @@
 # alpha / (1 + depth)^beta, predictor uniform, cutpoint uniform on the range
 # left by the ancestors, leaf values N(mu0, tau^2)), simulates n 0/1
 # outcomes, fits them with the same prior and records the rank of the true
-# value among L thinned posterior draws for two quantities: the fitted
-# probability at the first training observation and the number of splits in
-# the ensemble (ties broken at random). With a calibrated sampler the ranks
-# are uniform on 0..L; the chi-square test of their histogram (10 bins) is
-# printed.
+# value among L thinned posterior draws for three quantities: the fitted
+# probability at the first training observation, the mean link-scale fit over
+# the training observations and the number of splits in the ensemble (ties
+# broken at random). With a calibrated sampler the ranks are uniform on
+# 0..L; the chi-square test of their histogram (10 bins) is printed, with the
+# mean of (posterior mean - truth) / posterior sd of the mean link-scale fit.
+# A leaf prior mean mu0 other than 0 (third argument) checks that the
+# Laplace-approximated leaves follow it.
 #
-#   Rscript bench/sbc_logit.R [replications] [library]
-# e.g. Rscript bench/sbc_logit.R 300 .lib
+#   Rscript bench/sbc_logit.R [replications] [library] [mu0]
+# e.g. Rscript bench/sbc_logit.R 300 .lib 0.1
 args <- commandArgs(trailingOnly = TRUE)
 reps <- if (length(args) >= 1) as.integer(args[1]) else 300L
 lib <- if (length(args) >= 2) args[2] else ".lib"
+mu0 <- if (length(args) >= 3) as.numeric(args[3]) else 0
 suppressMessages(library(Quorvane, lib.loc = lib))
 
 M <- 10L; n <- 50L; p <- 2L
-alpha <- 0.95; beta <- 2; mu0 <- 0; tau <- 0.5
+alpha <- 0.95; beta <- 2; tau <- 0.5
 L <- 99L; thin <- 10L; burn <- 500L
 
 draw_prior_tree <- function(depth = 0, lo = rep(-1, p), hi = rep(1, p)) {
@@ -44,7 +48,8 @@ n_splits <- function(t) if (!is.null(t$mu)) 0 else 1 + n_splits(t$left) + n_spli
 rank_of <- function(truth, draws) sum(draws < truth) + sample.int(sum(draws == truth) + 1, 1) - 1
 
 set.seed(2026)
-ranks <- matrix(NA_integer_, reps, 2, dimnames = list(NULL, c("fit_obs1", "n_splits")))
+ranks <- matrix(NA_integer_, reps, 3, dimnames = list(NULL, c("fit_obs1", "mean_link", "n_splits")))
+z_mean_link <- numeric(reps)
 t0 <- proc.time()[["elapsed"]]
 for (k in seq_len(reps)) {
   X <- matrix(runif(n * p, -1, 1), n)
@@ -56,11 +61,16 @@ for (k in seq_len(reps)) {
                FALSE, 3L, FALSE, M, alpha, beta, mu0, tau, L, burn, thin, 100L, TRUE, FALSE, FALSE, 1000L,
                PACKAGE = "Quorvane")
   ranks[k, 1] <- rank_of(plogis(f[1]), fit$fit_train[, 1])
-  ranks[k, 2] <- rank_of(sum(vapply(trees, n_splits, 0)), rowSums(fit$var_count))
+  link_draws <- rowMeans(qlogis(fit$fit_train))
+  ranks[k, 2] <- rank_of(mean(f), link_draws)
+  z_mean_link[k] <- (mean(link_draws) - mean(f)) / sd(link_draws)
+  ranks[k, 3] <- rank_of(sum(vapply(trees, n_splits, 0)), rowSums(fit$var_count))
 }
 secs <- proc.time()[["elapsed"]] - t0
-cat(sprintf("%d replications, M = %d, n = %d, %d draws kept every %d iterations after %d: %.0f s\n",
-            reps, M, n, L, thin, burn, secs))
+cat(sprintf("%d replications, M = %d, n = %d, mu0 = %g, tau = %g, %d draws kept every %d iterations after %d: %.0f s\n",
+            reps, M, n, mu0, tau, L, thin, burn, secs))
+cat(sprintf("mean_link: (posterior mean - truth) / posterior sd averages %+.3f (se %.3f)\n", mean(z_mean_link),
+            sd(z_mean_link) / sqrt(reps)))
 for (j in colnames(ranks)) {
   bins <- table(cut(ranks[, j], breaks = seq(-0.5, L + 0.5, length.out = 11)))
   test <- suppressWarnings(chisq.test(as.numeric(bins)))

@@ -163,6 +163,8 @@ list_values <- function(name, d) {
       "NaN weights" = list(cbind(c(0, 1), c(1, 2), c(NaN, 1)), NULL), "negative weights" = list(cbind(c(0, 1), c(1, 2), c(-1, 0)), NULL),
       "Inf weights" = list(cbind(c(0, 1, 2), c(1, 2, 3), c(Inf, 1, 1)), NULL),
       "zero weights" = list(cbind(c(0, 1, 2), c(1, 2, 3), c(0, 0, 0)), NULL),
+      "NA weight" = list(cbind(c(0, 1), c(1, 2), c(1, NA)), NULL), "-Inf weight on second" = list(NULL, cbind(0, 1, -Inf)),
+      "denormal weight" = list(cbind(c(0, 1), c(1, 2), c(4.9e-324, 1)), NULL),
       "0 rows" = list(matrix(0, 0, 2), NULL), "character matrix" = list(matrix("a", 2, 2), NULL),
       "complete graph" = list(as.matrix(expand.grid(0:3, 0:3)) + 0, matrix(c(0, 1), 1, 2)),
       "edges on second" = list(NULL, cbind(0, 1)), "not a list" = c(1, 2), "data frame" = list(data.frame(a = 0:1, b = 1:2), NULL)),
@@ -218,6 +220,9 @@ tree_draw_values <- function() {
     "categorical predictor 99" = one("1 r 1 99 4 c0 30 \n2 m 1 \n3 m 2 \n"),
     "categorical predictor -1" = one("1 r 1 -1 4 c0 30 \n2 m 1 \n3 m 2 \n"),
     "NaN cutpoint" = one("1 r 0 nan 0\n2 m 1 \n3 m 2 \n"), "Inf leaf" = one("1 m inf \n"),
+    "NaN leaf" = one("1 r 0 0.5 0\n2 m nan \n3 m 2 \n"), "leaf beyond double" = one("1 m 1e400 \n"),
+    "-inf leaf after a blank line" = one("1 r 0 0.5 0\n\n2 m 1 \n3 m -inf \n"),
+    "NaN value of an internal node" = one("1 r 0 0.5 0\n1 m nan \n2 m 1 \n3 m 2 \n"),
     "missing fields" = one("1 r 0\n2 m\n3 m 2 \n"), "truncated rule" = one("1 r 1 0 4\n2 m 1 \n3 m 2 \n"),
     "type letter only" = one("1\n"), "unknown type" = one("1 q 3 \n1 m 1 \n"),
     "three trees" = list(c(leaf, leaf, leaf)), "one tree" = list(leaf), "no draws" = list(),
@@ -264,6 +269,7 @@ pair_cases <- function(d) {
     "print_every 0, verbose" = list(print_every = 0L, verbose = TRUE),
     "print_every huge, verbose" = list(print_every = .Machine$integer.max, verbose = TRUE),
     "alpha 1, beta 0" = list(alpha = 1, beta = 0), "alpha NaN, beta NaN" = list(alpha = NaN, beta = NaN),
+    "alpha 1, beta 1e-300" = list(alpha = 1, beta = 1e-300), "alpha 1, beta 1e-15" = list(alpha = 1, beta = 1e-15),
     "alpha Inf" = list(alpha = Inf), "beta -Inf" = list(beta = -Inf), "tau 0" = list(tau = 0), "tau -1" = list(tau = -1),
     "tau NaN" = list(tau = NaN), "tau Inf" = list(tau = Inf), "mu0 Inf" = list(mu0 = Inf), "mu0 NaN" = list(mu0 = NaN),
     "sparse, a_u 0" = list(a_u = 0), "sparse, b_u NaN" = list(b_u = NaN), "sparse, a_u -1" = list(a_u = -1),
@@ -460,6 +466,7 @@ build_cases <- function() {
         "1x1 matrices" = list(tX_cont = matrix(0.5, 1, 1), tX_cat = matrix(0L, 1, 1)),
         "columns differ" = list(tX_cat = d$tXk[, 1:5]), "incl_mat without columns" = list(incl_mat = matrix(1L, 4, 0)),
         "alpha 1, beta 0" = list(alpha = 1, beta = 0), "alpha NaN" = list(alpha = NaN), "beta NaN" = list(beta = NaN),
+        "alpha 1, beta 1e-300" = list(alpha = 1, beta = 1e-300),
         "alpha -1" = list(alpha = -1), "alpha 0.999, beta 0.1" = list(alpha = 0.999, beta = 0.1),
         "nest_v_option 7" = list(nest_v_option = 7L), "cut_type 9" = list(cut_type = 9L), "cut_type 1" = list(cut_type = 1L),
         "cut_type 3" = list(cut_type = 3L), "cut_type 4" = list(cut_type = 4L),
@@ -526,7 +533,9 @@ build_cases <- function() {
         "no continuous data" = list(tX_cont = no_num), "no data" = list(tX_cont = no_num, tX_cat = matrix(integer(0), 0, 0)),
         "columns differ" = list(tX_cat = d$tXk[, 1:3]), "verbose, print_every 0" = list(verbose = TRUE, print_every = 0L),
         "no observations" = list(tX_cont = d$tXc[, 0, drop = FALSE], tX_cat = d$tXk[, 0, drop = FALSE], tZ = base$tZ[, 0, drop = FALSE]),
-        "heteroskedastic NA" = list(heteroskedastic = NA))
+        "heteroskedastic NA" = list(heteroskedastic = NA),
+        "NaN leaf in the log-variance ensemble" = list(tree_draws = list(list(base$tree_draws[[1]][[1]], leaf, "1 m nan \n"))),
+        "1e400 leaf in ensemble 1" = list(tree_draws = list(list(base$tree_draws[[1]][[1]], "1 m 1e400 \n", leaf))))
       for (vn in names(mv)) add(routine, vn, with_args(base, mv[[vn]]))
     }
     if (routine %in% c("rescale_beta_mean", "rescale_beta")) {
@@ -547,7 +556,10 @@ build_cases <- function() {
                                         beta_input = if (routine == "rescale_beta") bi[0, , , drop = FALSE] else bi[0, , drop = FALSE]),
         "z_col_id all 0" = list(z_col_id = c(0L, 0L, 0L, 0L)), "z_col_id double" = list(z_col_id = c(0, 1.7, 1, 2)),
         "z_mean short" = list(z_mean = c(0, 1)), "z_sd short" = list(z_sd = 1), "z_sd zero" = list(z_sd = c(1, 0, 0, 1)),
-        "z_sd NaN" = list(z_sd = c(1, NaN, 1, 1)), "y_sd NA" = list(y_sd = NA_real_), "y_mean Inf" = list(y_mean = Inf))
+        "z_sd NaN" = list(z_sd = c(1, NaN, 1, 1)), "y_sd NA" = list(y_sd = NA_real_), "y_mean Inf" = list(y_mean = Inf),
+        "y_sd 0" = list(y_sd = 0), "z_mean NaN" = list(z_mean = c(0, 0.5, NaN, -1)), "z_mean NA" = list(z_mean = c(0, NA, 1, -1)),
+        "z_sd denormal" = list(z_sd = c(1, 2, 1e-320, 3)), "z_sd -Inf" = list(z_sd = c(1, 2, 0.5, -Inf)),
+        "z_sd 0, z_mean NaN at the intercept" = list(z_sd = c(0, 2, 0.5, 3), z_mean = c(NaN, 0.5, 1, -1)))
       for (vn in names(rv)) add(routine, vn, with_args(base, rv[[vn]]))
     }
     if (routine == "detect_nesting") {

@@ -80,7 +80,7 @@ Rcpp::List multi_predict(Rcpp::List tree_draws, Rcpp::NumericMatrix tZ, Rcpp::Nu
 
   // one reader per ensemble, so that each keeps its own trees from draw to draw
   std::vector<std::unique_ptr<stored_ensemble> > ensembles;
-  for (int r = 0; r < ensembles_read; ++r) ensembles.emplace_back(new stored_ensemble(di, "multi_predict"));
+  for (int r = 0; r < ensembles_read; ++r) ensembles.emplace_back(new stored_ensemble(di, "multi_predict", r));
   Sigma sigma_model;
   std::vector<double> eta(n, 0.0);
   const double* z = di.z;

@@ -164,7 +164,8 @@ Rcpp::List drawTree(Rcpp::NumericMatrix tX_cont, Rcpp::IntegerMatrix tX_cat, Rcp
     check_level_codes(tX_cat.begin(), n, p_cat, cat_levels);
     prepare_level_graphs(level_graphs, edges, cat_levels);
   }
-  parse_nesting(hi_lo_map_vec, nest_in, nest_out, nest_components, p_cont, incl_mat, cat_levels, nest_list);
+  Rcpp::Nullable<Rcpp::List> nestings = nesting_list_read(nest_list, nest_v);
+  parse_nesting(hi_lo_map_vec, nest_in, nest_out, nest_components, p_cont, incl_mat, cat_levels, nestings);
   if (nest_c && p_cat > 0) check_nestings_hold(tX_cat.begin(), n, p_cat, hi_lo_map_vec, "[drawTree]: tX_cat");
 
   std::vector<double> theta(p, 1.0 / p);

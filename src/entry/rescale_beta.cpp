@@ -1,7 +1,9 @@
 #include "entry/rescale_beta.h"
 
+#include <cmath>
 #include <limits>
 #include <new>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -33,6 +35,30 @@ arma::uword output_width(const std::string& name, arma::uword q, const Rcpp::Num
   return static_cast<arma::uword>(K) + 1;
 }
 
+// The scales and centres the rescaling reads: y_sd and z_sd[k] (k >= 1)
+// finite and not zero, y_mean and z_mean[k] finite, and the scale factors
+// y_sd / z_sd[k] and (y_sd / z_sd[k]) * z_mean[k] finite; any other value
+// would turn whole coefficients into Inf or NaN. Element 0 of z_mean and z_sd
+// is never read.
+void check_scales(const std::string& name, double y_mean, double y_sd, const Rcpp::NumericVector& z_mean,
+                  const Rcpp::NumericVector& z_sd, arma::uword q) {
+  auto refuse = [&name](const std::string& what, double value, const char* must) {
+    std::ostringstream msg;
+    msg << "[" << name << "]: " << what << " = " << value << " " << must << "!";
+    throw std::runtime_error(msg.str());
+  };
+  auto index = [](const char* vec, arma::uword k) { return std::string(vec) + "[" + std::to_string(k + 1) + "]"; };
+  if (!std::isfinite(y_mean)) refuse("y_mean", y_mean, "is not a finite number");
+  if (!std::isfinite(y_sd) || y_sd == 0) refuse("y_sd", y_sd, "must be finite and not zero");
+  for (arma::uword k = 1; k < q; ++k) {
+    if (!std::isfinite(z_mean[k])) refuse(index("z_mean", k), z_mean[k], "is not a finite number");
+    if (!std::isfinite(z_sd[k]) || z_sd[k] == 0) refuse(index("z_sd", k), z_sd[k], "must be finite and not zero");
+    const double s = y_sd / z_sd[k];
+    if (!std::isfinite(s) || !std::isfinite(s * z_mean[k]))
+      refuse(index("z_sd", k), z_sd[k], "is too small for y_sd and z_mean: its scale factors overflow");
+  }
+}
+
 // Coefficient k of a matrix (column k) or of a three-way array (slice k).
 arma::subview_col<double> coefficient(arma::Mat<double>& m, arma::uword k) { return m.col(k); }
 arma::Mat<double>& coefficient(arma::Cube<double>& c, arma::uword k) { return c.slice(k); }
@@ -51,6 +77,7 @@ template <typename A>
 A rescale(const std::string& name, A& beta, double y_mean, double y_sd, const Rcpp::NumericVector& z_mean,
           const Rcpp::NumericVector& z_sd, const Rcpp::IntegerVector& z_col_id) {
   const arma::uword width = output_width(name, coefficients(beta), z_mean, z_sd, z_col_id);
+  check_scales(name, y_mean, y_sd, z_mean, z_sd, coefficients(beta));
   if (static_cast<double>(width) * static_cast<double>(beta.n_elem / coefficients(beta)) >
       static_cast<double>(std::numeric_limits<int>::max()))
     throw std::runtime_error("[" + name + "]: the rescaled coefficients would hold more than 2^31 - 1 values!");

@@ -70,8 +70,8 @@ void mark_draw(int i, int nd, int print_every, bool verbose) {
   if (verbose) console_line() << "  Iteration: " << ((i == 0 || i == nd - 1) ? i + 1 : i) << " of " << nd;
 }
 
-stored_ensemble::stored_ensemble(data_info& di, const char* caller)
-    : di_(di), caller_(caller), reader_(conv_, &check_user_interrupt, 4096) {}
+stored_ensemble::stored_ensemble(data_info& di, const char* caller, int ensemble)
+    : di_(di), caller_(caller), ensemble_(ensemble), reader_(conv_, &check_user_interrupt, 4096) {}
 
 // Rules index the new data by predictor number: a rule naming a predictor
 // beyond the new data would read outside them. A rule on a predictor kind the
@@ -102,7 +102,16 @@ void stored_ensemble::evaluate(SEXP texts_in, int M, int draw, std::vector<doubl
   forest_.clear();
   for (int t = 0; t < M; ++t) {
     SEXP s = STRING_ELT(texts, t);
-    reader_.read(CHAR(s), static_cast<std::size_t>(LENGTH(s)), forest_);
+    try {
+      reader_.read(CHAR(s), static_cast<std::size_t>(LENGTH(s)), forest_);
+    } catch (const leaf_value_error& e) {
+      std::ostringstream msg;
+      msg << "[" << caller_ << "]: draw " << draw + 1;
+      if (ensemble_ >= 0) msg << ", ensemble " << ensemble_ + 1;
+      msg << ", tree " << t + 1 << ", line " << e.line << " (counted from 1): leaf value " << e.word
+          << " is not a finite number!";
+      throw std::runtime_error(msg.str());
+    }
     check_rules(static_cast<std::size_t>(t), draw);
   }
   fit_flat_ensemble(fit, forest_, di_, &cache_);

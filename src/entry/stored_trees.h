@@ -46,16 +46,20 @@ void mark_draw(int i, int nd, int print_every, bool verbose);
 // that kept their rules since the previous draw reuse their leaves.
 class stored_ensemble {
 public:
-  stored_ensemble(data_info& di, const char* caller);
+  // ensemble: the ensemble's position in a draw of a varying-coefficient fit
+  // (0-based), named in errors; -1 for the one ensemble of a single fit.
+  stored_ensemble(data_info& di, const char* caller, int ensemble = -1);
   // texts: the ensemble's texts, coerced to a character vector. With other
-  // than M texts prints "iter = " draw " # tree strings = " k and stops.
-  // Leaves the ensemble's output at every observation in fit.
+  // than M texts prints "iter = " draw " # tree strings = " k and stops; a
+  // leaf value that is not a finite number stops with the draw, the tree and
+  // the line named. Leaves the ensemble's output at every observation in fit.
   void evaluate(SEXP texts, int M, int draw, std::vector<double>& fit);
 
 private:
   void check_rules(std::size_t tree_index, int draw);
   data_info& di_;
   std::string caller_;
+  int ensemble_;
   set_str_conversion conv_;
   tree_text_reader reader_;
   flat_forest forest_;

@@ -43,19 +43,25 @@ struct leaf_terms {
   }
 };
 
-enum search_end {
-  SETTLED,         // the stopping test held within the cap
-  SETTLED_AT_CAP,  // the stopping test held at the last step the cap allows
-  FAILED           // neither the Newton loop nor the safeguarded search settled
+// The leaf prior N(mu0, tau^2) of a search.
+struct leaf_prior {
+  double mu0;
+  double tau2;
 };
 
 bool finite(double x) { return std::isfinite(x); }
 
 // Objective whose gradient the search follows: the leaf's log-likelihood
-// plus the log of a N(0, tau^2) prior (up to a constant).
+// plus the log of its N(mu0, tau^2) prior (up to a constant).
 template <class Terms>
-double objective(const Terms& terms, double mu, double tau2) {
-  return terms.log_lik(mu) - 0.5 * mu * mu / tau2;
+double objective(const Terms& terms, double mu, const leaf_prior& prior) {
+  const double d = mu - prior.mu0;
+  return terms.log_lik(mu) - 0.5 * d * d / prior.tau2;
+}
+
+// Gradient of the objective at mu, from the sum g of the leaf's scores.
+inline double prior_gradient(double g, double mu, const leaf_prior& prior) {
+  return g - (mu - prior.mu0) / prior.tau2;
 }
 
 // Safeguarded Newton search from x, for the concave objective above (its
@@ -67,16 +73,16 @@ double objective(const Terms& terms, double mu, double tau2) {
 // Stops one Newton step after |g| <= sqrt(H) / 10, as the plain loop does;
 // mu is left at the last point reached.
 template <class Terms>
-bool safeguarded_search(const Terms& terms, double x, double lo, double hi, double& mu, double tau2) {
-  const double prec0 = 1.0 / tau2;
-  double obj_x = objective(terms, x, tau2);
+bool safeguarded_search(const Terms& terms, double x, double lo, double hi, double& mu, const leaf_prior& prior) {
+  const double prec0 = 1.0 / prior.tau2;
+  double obj_x = objective(terms, x, prior);
   if (!finite(obj_x)) obj_x = -std::numeric_limits<double>::infinity();
   double last_step = std::numeric_limits<double>::infinity();
   mu = x;
   for (int k = 0; k < SAFE_MAX_ITER; ++k) {
     double g, S;
     terms.grad_curv(x, g, S);
-    g -= x / tau2;
+    g = prior_gradient(g, x, prior);
     double H = prec0 + S;
     double step = g / H;
     if (!finite(g) || !finite(H) || !finite(step)) return false;
@@ -92,13 +98,13 @@ bool safeguarded_search(const Terms& terms, double x, double lo, double hi, doub
       trial = 0.5 * (lo + hi);
       step = trial - x;
     }
-    double obj_t = objective(terms, trial, tau2);
+    double obj_t = objective(terms, trial, prior);
     int h = 0;
     while (!(finite(obj_t) && obj_t > obj_x)) {
       if (++h > SAFE_MAX_HALVINGS) return false;
       step *= 0.5;
       trial = x + step;
-      obj_t = objective(terms, trial, tau2);
+      obj_t = objective(terms, trial, prior);
     }
     last_step = step;
     x = trial;
@@ -111,12 +117,12 @@ bool safeguarded_search(const Terms& terms, double x, double lo, double hi, doub
 // The point with the highest finite objective among the candidates (false
 // when there is none).
 template <class Terms>
-bool best_of(const Terms& terms, const double* cand, int n, double tau2, double& best) {
+bool best_of(const Terms& terms, const double* cand, int n, const leaf_prior& prior, double& best) {
   bool found = false;
   double best_obj = 0.0;
   for (int j = 0; j < n; ++j) {
     if (!finite(cand[j])) continue;
-    double obj = objective(terms, cand[j], tau2);
+    double obj = objective(terms, cand[j], prior);
     if (finite(obj) && (!found || obj > best_obj)) {
       found = true;
       best = cand[j];
@@ -134,11 +140,12 @@ bool best_of(const Terms& terms, const double* cand, int n, double tau2, double&
 // has seen: the one with the highest log posterior among the start, the
 // iterate closest to a stationary point (smallest |g| / sqrt(H)) and the last
 // iterate, keeping the bracket of the mode that the loop's gradients give.
-// mu holds the result.
+// mu holds the result; false when neither the loop nor the safeguarded
+// search settled.
 template <class Terms>
-search_end newton_search(const Terms& terms, double& mu, double tau, int K) {
-  const double tau2 = tau * tau;
-  const double prec0 = 1.0 / tau2;
+bool newton_search(const Terms& terms, double& mu, double mu0, double tau, int K) {
+  const leaf_prior prior = {mu0, tau * tau};
+  const double prec0 = 1.0 / prior.tau2;
   const double start = mu;
   double g = 1.0, H = 1.0;
   int k = 0;
@@ -155,7 +162,7 @@ search_end newton_search(const Terms& terms, double& mu, double tau, int K) {
     double S;
     terms.grad_curv(mu, g, S);
     ++k;
-    g -= mu / tau2;
+    g = prior_gradient(g, mu, prior);
     H = prec0 + S;
     double step = g / H;
     if (!finite(g) || !finite(H) || !finite(step)) break;
@@ -169,11 +176,11 @@ search_end newton_search(const Terms& terms, double& mu, double tau, int K) {
     }
     mu += step;
   }
-  if (settled) return k >= K ? SETTLED_AT_CAP : SETTLED;
+  if (settled) return true;
   const double cand[3] = {start, have_closest ? closest : start, mu};
   double from = start;
-  if (!best_of(terms, cand, 3, tau2, from)) return FAILED;
-  return safeguarded_search(terms, from, lo, hi, mu, tau2) ? SETTLED : FAILED;
+  if (!best_of(terms, cand, 3, prior, from)) return false;
+  return safeguarded_search(terms, from, lo, hi, mu, prior);
 }
 
 }  // namespace
@@ -193,14 +200,14 @@ double GenModel::proposal_mu_single(double& mu, const int& nid, leaf_map& ss_tra
     return mu;
   }
   leaf_terms terms = {*this, leaf_obs(ss_train, nid), di, 0, 0};
-  if (newton_search(terms, mu, tpi.tau, K) != SETTLED) tpi.laplace_fail = true;
+  if (!newton_search(terms, mu, tpi.mu0, tpi.tau, K)) tpi.laplace_fail = true;
   return mu;
 }
 
 double GenModel::proposal_mu_multi(double& mu, const int& nid, leaf_map& ss_train, int& r, data_info& di,
                                    tree_prior_info& tpi) {
   leaf_terms terms = {*this, leaf_obs(ss_train, nid), di, di.z, r};
-  if (newton_search(terms, mu, tpi.tau, MULTI_MAX_ITER) != SETTLED)
+  if (!newton_search(terms, mu, tpi.mu0, tpi.tau, MULTI_MAX_ITER))
     console_line() << "[compute_m]: WARNING! Laplace approximation did not converge after " << MULTI_MAX_ITER
                    << " iterations!";
   return mu;

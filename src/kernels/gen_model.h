@@ -32,15 +32,15 @@ public:
   virtual void leaf_log_lik(const std::vector<int>& obs, const data_info& di, const double* z, int R, int r,
                             double mu, double& L) = 0;
 
-  // Newton search for the mode of a leaf value's posterior, starting from mu;
-  // mu holds the result on return. The plain Newton loop takes at most
-  // tpi.max_iter steps (single form) or 500 (multi form); when it does not
-  // settle within them, or meets a gradient or step that is not a finite
-  // number, a safeguarded search (steps halved until the log posterior
-  // increases) goes on from the best point seen. The single form records a
-  // search that did not settle in tpi.laplace_fail (as it does one that
-  // settled at its very last allowed step, or max_iter <= 0); the multi form
-  // prints a warning line instead.
+  // Newton search for the mode of a leaf value's posterior (the leaf's
+  // likelihood times its N(mu0, tau^2) prior), starting from mu; mu holds the
+  // result on return. The plain Newton loop takes at most tpi.max_iter steps
+  // (single form) or 500 (multi form); when it does not settle within them,
+  // or meets a gradient or step that is not a finite number, a safeguarded
+  // search (steps halved until the log posterior increases) goes on from the
+  // best point seen. Only a search that settles in neither sets
+  // tpi.laplace_fail (single form; so does max_iter <= 0, which takes no
+  // step) or prints the warning line (multi form).
   double proposal_mu_single(double& mu, const int& nid, leaf_map& ss_train, data_info& di, tree_prior_info& tpi);
   double proposal_mu_multi(double& mu, const int& nid, leaf_map& ss_train, int& r, data_info& di,
                            tree_prior_info& tpi);

@@ -1,6 +1,7 @@
 #include "model/tree_text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -38,17 +39,22 @@ void digit_table(const std::map<char, std::string>& hex_to_str_lookup, signed ch
   }
 }
 
-// Decodes the level string of a predictor with K levels: or-s `side` into
-// table[4i + k] for every level that the string marks. table holds
-// 4 * (K/4 + 1) entries.
-void decode_levels(const signed char* bits, int K, const char* hex, std::size_t n, unsigned char* table,
-                   unsigned char side) {
+// The level string of a predictor with K levels has K/4 + 1 characters;
+// checked before anything is sized by K, which a text may state as anything.
+void check_level_string(int K, const char* hex, std::size_t n) {
   std::size_t len = static_cast<std::size_t>(K / 4 + 1);
   if (n != len) {
     console_line() << "[hex_to_set]: hex_str = " << std::string(hex, n) << " is wrong size";
     console_line() << "[hex_to_set]: for K = " << K << " values, hex_str must be of length " << (K / 4 + 1);
     throw std::runtime_error("hex_str is of wrong size!");
   }
+}
+
+// Decodes the level string of a predictor with K levels (its length checked
+// by check_level_string): or-s `side` into table[4i + k] for every level that
+// the string marks. table holds 4 * (K/4 + 1) entries.
+void decode_levels(const signed char* bits, int K, const char* hex, unsigned char* table, unsigned char side) {
+  std::size_t len = static_cast<std::size_t>(K / 4 + 1);
   for (std::size_t i = 0; i < len; ++i) {
     int v = bits[static_cast<unsigned char>(hex[i])];
     if (v < 0) {
@@ -63,10 +69,11 @@ void decode_levels(const signed char* bits, int K, const char* hex, std::size_t 
 }  // namespace
 
 std::set<int> set_str_conversion::hex_to_set(int& K, std::string& hex_str) {
+  check_level_string(K, hex_str.data(), hex_str.size());
   signed char bits[256];
   digit_table(hex_to_str_lookup, bits);
   std::vector<unsigned char> table(4 * static_cast<std::size_t>(K / 4 + 1), 0);
-  decode_levels(bits, K, hex_str.data(), hex_str.size(), table.data(), level_left);
+  decode_levels(bits, K, hex_str.data(), table.data(), level_left);
   std::set<int> levels;
   for (std::size_t k = 0; k < table.size(); ++k)
     if (table[k]) levels.insert(levels.end(), static_cast<int>(k));
@@ -212,7 +219,13 @@ tree_text_reader::tree_text_reader(set_str_conversion& conv, void (*hook)(), lon
   digit_table(conv.hex_to_str_lookup, digit_bits_);
 }
 
-void tree_text_reader::parse_line(const char* begin, const char* end, int order) {
+leaf_value_error::leaf_value_error(int line_, const std::string& word_)
+    : std::runtime_error("[read_tree]: leaf value " + word_ + " on line " + std::to_string(line_) +
+                         " is not a finite number!"),
+      line(line_),
+      word(word_) {}
+
+void tree_text_reader::parse_line(const char* begin, const char* end, int order, int line) {
   fields f = {begin, end};
   int nid;
   char type;
@@ -223,8 +236,9 @@ void tree_text_reader::parse_line(const char* begin, const char* end, int order)
   }
   if (!f.next_char(type)) malformed_line(std::string(begin, end), "expected a line type");
   if (type == 'm') {
-    value_line v = {nid, order, 0.0};
+    value_line v = {nid, order, 0.0, line};
     if (!f.next_double(v.mu, word_)) malformed_line(std::string(begin, end), "expected a leaf value");
+    if (!std::isfinite(v.mu)) odd_values_.push_back(std::make_pair(line, word_));
     values_.push_back(v);
   } else if (type == 'r') {
     char kind;
@@ -237,14 +251,16 @@ void tree_text_reader::parse_line(const char* begin, const char* end, int order)
       if (!(f.next_int(v_cat) && f.next_int(K) && f.next_word(lw, ln) && f.next_word(rw, rn)))
         malformed_line(std::string(begin, end), "incomplete categorical rule");
       if (K < 0) malformed_line(std::string(begin, end), "negative level count");
+      check_level_string(K, lw, ln);
+      check_level_string(K, rw, rn);
       r.kind = flat_cat;
       r.var = v_cat;
       r.lev = rule_levels_.size();
       std::size_t len = static_cast<std::size_t>(K / 4 + 1);
       r.nlev = static_cast<unsigned>(4 * len);
       rule_levels_.resize(r.lev + 4 * len, 0);
-      decode_levels(digit_bits_, K, lw, ln, rule_levels_.data() + r.lev, level_left);
-      decode_levels(digit_bits_, K, rw, rn, rule_levels_.data() + r.lev, level_right);
+      decode_levels(digit_bits_, K, lw, rule_levels_.data() + r.lev, level_left);
+      decode_levels(digit_bits_, K, rw, rule_levels_.data() + r.lev, level_right);
     } else {
       if (!f.next_double(r.c, word_) || !f.next_int(r.var)) malformed_line(std::string(begin, end), "incomplete continuous rule");
     }
@@ -262,6 +278,12 @@ void tree_text_reader::emit(int nid, flat_forest& forest) {
     if (!v) {
       console_line() << "[read_tree]: we didn't read a leaf node with nid" << nid;
       throw std::runtime_error("mistake in reading in tree");
+    }
+    if (!std::isfinite(v->mu)) {
+      std::string word;
+      for (const auto& lw : odd_values_)
+        if (lw.first == v->line) word = lw.second;
+      throw leaf_value_error(v->line, word);
     }
     node.value = v->mu;
     forest.nodes.push_back(node);
@@ -285,13 +307,16 @@ void tree_text_reader::emit(int nid, flat_forest& forest) {
 void tree_text_reader::read(const char* text, std::size_t len, flat_forest& forest) {
   rules_.clear();
   values_.clear();
+  odd_values_.clear();
   rule_levels_.clear();
   const char* end = text + len;
   int order = 0;
+  int line_no = 0;
   for (const char* line = text; line < end;) {
     const char* stop = static_cast<const char*>(std::memchr(line, '\n', static_cast<std::size_t>(end - line)));
     if (!stop) stop = end;
-    if (stop > line) parse_line(line, stop, order++);
+    ++line_no;
+    if (stop > line) parse_line(line, stop, order++, line_no);
     line = stop + 1;
     if (hook_ && ++lines_ % hook_lines_ == 0) hook_();
   }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,20 @@ public:
 std::string write_tree(tree& t, tree_prior_info& tpi, set_str_conversion& conv);
 void read_tree(tree& t, std::string& text, set_str_conversion& conv);
 
+// Raised by the readers for a leaf value that is not a finite number ("nan",
+// "inf", or one beyond the range of double such as "1e400"): `line` counts the
+// lines of the text from 1, `word` is the value as written.
+class leaf_value_error : public std::runtime_error {
+public:
+  leaf_value_error(int line, const std::string& word);
+  int line;
+  std::string word;
+};
+
 // Reads tree texts into a flat forest in one pass over each text (plus a sort
-// of its node ids), with read_tree's results, console lines and errors.
+// of its node ids), with read_tree's results, console lines and errors. A
+// categorical rule's level strings are checked against its level count before
+// any room is made for its levels.
 // Its buffers are reused from text to text. When `hook` is given it is called
 // after every `hook_lines` lines read, across texts (an interrupt check
 // during long reads). After an error the forest holds a partial tree.
@@ -49,8 +62,9 @@ private:
     int nid;
     int order;
     double mu;
+    int line;  // counted from 1 within the text
   };
-  void parse_line(const char* begin, const char* end, int order);
+  void parse_line(const char* begin, const char* end, int order, int line);
   void emit(int nid, flat_forest& forest);
 
   signed char digit_bits_[256];  // a hexadecimal digit's value, -1 for other characters
@@ -59,6 +73,7 @@ private:
   long lines_;
   std::vector<rule_line> rules_;
   std::vector<value_line> values_;
+  std::vector<std::pair<int, std::string> > odd_values_;  // (line, word) of values that are not finite
   std::vector<unsigned char> rule_levels_;
   std::string word_;
 };

@@ -64,7 +64,7 @@ void check_no_missing_outcome(const Rcpp::IntegerVector& y, const char* name);
 void check_binary_outcome(const Rcpp::IntegerVector& y, int n, const char* name);
 void check_count_outcome(const Rcpp::IntegerVector& y, int n, const char* name);
 
-// The line printed after the main loop when a Newton search reached max_iter.
+// The line printed after the main loop when a Newton search did not settle.
 void laplace_warning();
 
 #endif

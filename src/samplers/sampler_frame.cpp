@@ -57,6 +57,10 @@ void check_finite_outcome(const Rcpp::NumericVector& y, const char* name) {
       fail(std::string(name) + " must be finite: element " + str(i + 1) + " is NaN, NA or infinite");
 }
 
+void check_max_iter(int max_iter) {
+  if (max_iter == NA_INTEGER) fail("max_iter must be a whole number, not NA");
+}
+
 namespace {
 
 void check_chain(const chain_args& c, int M) {
@@ -203,8 +207,8 @@ sampler_frame::sampler_frame(const design_args& d, const structure_args& s, cons
     if (n_test > 0) check_levels(design.tX_cat_test, cat_levels, "tX_cat_test");
     prepare_level_graphs(level_graphs, edges, cat_levels);
   }
-  parse_nesting(hi_lo_map_vec, nest_in, nest_out, nest_components, p_cont, design.incl_mat, cat_levels,
-                structure.nest_list);
+  nestings = nesting_list_read(structure.nest_list, structure.nest_v);
+  parse_nesting(hi_lo_map_vec, nest_in, nest_out, nest_components, p_cont, design.incl_mat, cat_levels, nestings);
   if (structure.nest_c && p_cat > 0) {
     check_nestings_hold(design.tX_cat_train.begin(), n_train, p_cat, hi_lo_map_vec, "tX_cat_train");
     if (n_test > 0) check_nestings_hold(design.tX_cat_test.begin(), n_test, p_cat, hi_lo_map_vec, "tX_cat_test");
@@ -268,6 +272,23 @@ void sampler_frame::fill_tree_prior(tree_prior_info& tpi, int column, double alp
   tpi.var_count = var_count;
 }
 
+int sampler_frame::add_nesting_column(const int* flags, int column) {
+  const int added = static_cast<int>(nest_components.size());
+  if (added == 0) return added;  // no nesting structures for any ensemble
+  const Rcpp::IntegerMatrix& incl = design.incl_mat;
+  const bool has_column = column < incl.ncol() && incl.nrow() >= p;
+  Rcpp::IntegerMatrix own(p, 1);
+  for (int j = 0; j < p; ++j) own[j] = (flags[j] == 1 && (!has_column || incl(j, column) == 1)) ? 1 : 0;
+  std::vector<hi_lo_map> records;
+  std::vector<edge_map> in, out;
+  std::vector<std::map<int, std::set<int> > > components;
+  parse_nesting(records, in, out, components, p_cont, own, cat_levels, nestings);
+  nest_in.push_back(in.at(0));
+  nest_out.push_back(out.at(0));
+  nest_components.push_back(components.at(0));
+  return added;
+}
+
 // ---------------------------------------------------------------------------
 // Ensembles
 
@@ -275,6 +296,14 @@ void check_split_prior(double alpha, double beta) {
   // a node at depth d splits with probability alpha / (1 + d)^beta
   if (!(alpha >= 0 && alpha <= 1)) fail("alpha must be a number in [0, 1]");
   if (!(beta >= 0)) fail("beta must be a number, not negative");
+  // every node, at any depth, splits: the prior has no finite tree
+  if (alpha / std::pow(2.0, beta) >= 1.0) {
+    std::ostringstream msg;
+    msg << "alpha = " << alpha << " and beta = " << beta
+        << " give prior trees with infinitely many leaves on average (every node splits); use a smaller alpha or a "
+           "larger beta!";
+    fail(msg.str());
+  }
 }
 
 void check_tree_prior(double alpha, double beta, double mu0, double tau) {

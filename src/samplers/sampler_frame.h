@@ -95,6 +95,10 @@ iteration_mark iteration_marks(int iter, int burn, int total_iter, int print_eve
 // Raises an error when an outcome is NaN or infinite.
 void check_finite_outcome(const Rcpp::NumericVector& y, const char* name);
 
+// The step cap of the Newton searches: any whole number (one below 1 takes no
+// step), but not NA.
+void check_max_iter(int max_iter);
+
 class sampler_frame {
  public:
   // Enters R's random-number scope, checks the arguments (M counts the trees
@@ -132,6 +136,7 @@ class sampler_frame {
   std::vector<std::set<int> > cat_levels;
   std::vector<std::vector<edge> > edges;
   std::vector<level_graph> level_graphs;  // the same, laid out for the rule draws
+  Rcpp::Nullable<Rcpp::List> nestings;    // the nesting list read (nesting_list_read)
   std::vector<hi_lo_map> hi_lo_map_vec;
   std::vector<edge_map> nest_in;
   std::vector<edge_map> nest_out;
@@ -144,6 +149,14 @@ class sampler_frame {
   // incl_mat column `column`) and the given prior values.
   void fill_tree_prior(tree_prior_info& tpi, int column, double alpha, double beta, double mu0, double tau,
                        std::vector<double>* theta, std::vector<int>* var_count);
+
+  // The nesting structures of an ensemble without a column of its own in
+  // incl_mat (a log-variance ensemble): built as for a column of incl_mat
+  // from the predictors that flags[0..p-1] mark with 1 and, when incl_mat has
+  // a column `column`, that column marks too. Returns the column to pass to
+  // fill_tree_prior. Call it before any ensemble exists: the records point
+  // into the structures.
+  int add_nesting_column(const int* flags, int column);
 
   // Interrupt check and progress line at the start of an iteration.
   void begin_iteration(int iter);
@@ -161,14 +174,16 @@ struct split_probs {
   double u;
 };
 
-// theta_j = 1/p for every predictor, u = 1/(p + 1).
-// The tree prior of one ensemble: alpha in [0, 1], beta a number >= 0, tau
-// positive with 1/tau^2 finite, mu0 finite with mu0/tau^2 and (mu0/tau)^2
-// finite. Checked by every tree_ensemble before any iteration.
+// The tree prior of one ensemble: alpha in [0, 1], beta a number >= 0, not
+// both a split probability of 1 at every depth (alpha = 1 with beta = 0:
+// trees without end, under which no move is ever accepted), tau positive with
+// 1/tau^2 finite, mu0 finite with mu0/tau^2 and (mu0/tau)^2 finite. Checked
+// by every tree_ensemble before any iteration.
 void check_tree_prior(double alpha, double beta, double mu0, double tau);
 // Its split part alone (drawTree's prior has no leaves): alpha and beta.
 void check_split_prior(double alpha, double beta);
 
+// theta_j = 1/p for every predictor, u = 1/(p + 1).
 split_probs uniform_split_probs(int p);
 
 // From the selection flags flags[0..p-1] of ensemble r (1: the ensemble may

@@ -3,11 +3,13 @@
 #include <sstream>
 #include <stdexcept>
 
-// Missing nesting structures (null pointers in the record, e.g. a call without
-// categorical predictors or without a nesting list) are read as empty: with no
-// component map every categorical predictor is a component of its own, with
-// no in-/out-edge maps no predictor has nesting edges, and with no nesting
-// records no two predictors are linked.
+// Missing nesting structures (null pointers in the record) are read as empty:
+// with no component map every categorical predictor is a component of its
+// own, with no in-/out-edge maps no predictor has nesting edges, and with no
+// nesting records no two predictors are linked. The routines give every
+// ensemble its own structures under nest_v, with or without a nesting list
+// (nesting_list_read), so that a predictor an ensemble leaves out is in none
+// of its components.
 
 namespace {
 

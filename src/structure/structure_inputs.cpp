@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -63,6 +64,17 @@ int edge_end(double x) {
     throw std::runtime_error("[parse_graphs]: edge_mat holds an end that is not a level code");
   return static_cast<int>(x);
 }
+
+// A random walk over the graph steps along an edge with probability
+// proportional to its weight: a weight that is zero, negative or not a
+// finite number gives no distribution to draw from.
+void check_edge_weight(double w, int j, int k, int source, int sink) {
+  if (w > 0 && std::isfinite(w)) return;
+  std::ostringstream msg;
+  msg << "[parse_graphs]: edge_mat of categorical predictor " << j + 1 << ", row " << k + 1 << " (levels " << source
+      << " and " << sink << "): weight " << w << " is not positive and finite (predictors and rows counted from 1)!";
+  throw std::runtime_error(msg.str());
+}
 }  // namespace
 
 void parse_graphs(std::vector<std::vector<edge> >& edges, int& p_cat, Rcpp::Nullable<Rcpp::List>& edge_mat_list) {
@@ -84,9 +96,16 @@ void parse_graphs(std::vector<std::vector<edge> >& edges, int& p_cat, Rcpp::Null
     edges[j].reserve(nrow);
     for (int k = 0; k < nrow; ++k) {
       double w = (ncol == 3) ? m(k, 2) : 1.0;
-      edges[j].push_back(edge(edge_end(m(k, 0)), edge_end(m(k, 1)), w));
+      const int source = edge_end(m(k, 0)), sink = edge_end(m(k, 1));
+      check_edge_weight(w, j, k, source, sink);
+      edges[j].push_back(edge(source, sink, w));
     }
   }
+}
+
+Rcpp::Nullable<Rcpp::List> nesting_list_read(const Rcpp::Nullable<Rcpp::List>& nest_list, bool nest_v) {
+  if (nest_list.isNull() && nest_v) return Rcpp::Nullable<Rcpp::List>(Rcpp::List(0));
+  return nest_list;
 }
 
 void parse_nesting(std::vector<hi_lo_map>& hi_lo_map_vec, std::vector<edge_map>& nest_in, std::vector<edge_map>& nest_out,

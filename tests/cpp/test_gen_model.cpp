@@ -24,6 +24,7 @@ struct leaf_data {
     di.rp = rp.data();
     di.eta = eta.data();
   }
+  std::size_t y_count() const { return rp.size(); }
   void set_z(const std::vector<double>& zz) {  // one ensemble: z[i]
     z = zz;
     di.R = 1;
@@ -31,15 +32,15 @@ struct leaf_data {
   }
 };
 
-double gradient(GenModel& m, leaf_data& d, double mu, double tau) {
-  double g = -mu / (tau * tau);
+double gradient(GenModel& m, leaf_data& d, double mu, double tau, double mu0 = 0.0) {
+  double g = -(mu - mu0) / (tau * tau);
   for (int i = 0; i < d.di.n; ++i) g += m.score(d.rp[i], d.eta[i], mu);
   return g;
 }
 
 }  // namespace
 
-TEST(GenModel, EmptyLeafGivesModeZeroAndSdTau) {
+TEST(GenModel, EmptyLeafGivesModeMu0AndSdTau) {
   Logit logit;
   Poisson pois;
   Sigma sig;
@@ -52,7 +53,7 @@ TEST(GenModel, EmptyLeafGivesModeZeroAndSdTau) {
       tpi.mu0 = 0.3;
       double mu = 3.0;
       double mode = m->proposal_mu_single(mu, nid, d.ss, d.di, tpi);
-      EXPECT_NEAR(mode, 0.0, 1e-14);
+      EXPECT_NEAR(mode, 0.3, 1e-14);
       EXPECT_EQ(mu, mode);
       EXPECT_FALSE(tpi.laplace_fail);
       EXPECT_DOUBLE_EQ(m->proposal_var_single(mode, nid, d.ss, d.di, tpi), 0.7);
@@ -96,6 +97,58 @@ TEST(GenModel, NewtonModeSolvesTheScoreEquation) {
   }
 }
 
+// The leaf prior N(mu0, tau^2) enters the search: its mode solves
+// sum of scores = (mu - mu0) / tau^2, in both forms and every family, from a
+// start near the mode (plain Newton loop) and from one so far off that the
+// safeguarded search takes over after a single step. Sigma's curvature is
+// the expected information, so its steps settle the gradient less tightly.
+TEST(GenModel, ModeSolvesTheScoreEquationWithThePriorMean) {
+  Logit logit;
+  Poisson pois;
+  Sigma sig;
+  struct {
+    GenModel* m;
+    std::vector<double> y;
+    double mu0;
+    double settle;  // |gradient| at the mode below sqrt(H) / settle
+  } cases[] = {
+      {&logit, {1, 0, 1, 1, 0, 1, 1}, 1.5, 100},
+      {&logit, {1, 0, 0, 0, 0, 1, 0}, -2.0, 100},
+      {&pois, {3, 0, 5, 2, 7, 1, 4}, std::log(10.0), 100},
+      {&pois, {0, 0, 1, 0, 0, 0, 0}, -1.0, 100},
+      {&sig, {0.3, -2.0, 1.1, 4.0, 0.0, 0.5, -0.7}, std::log(0.25), 10},
+  };
+  std::vector<double> eta = {0.2, -0.4, 0.1, 0.9, -1.3, 0.0, 0.5};
+  for (auto& c : cases) {
+    leaf_data d(*c.m, c.y, eta);
+    if (c.m == &sig) d.rp = c.y;  // the mean model's residual
+    d.di.rp = d.rp.data();
+    for (int max_iter : {100, 1}) {
+      for (double start : {0.0, c.mu0 + 8.0}) {
+        SCOPED_TRACE(testing::Message() << "mu0 " << c.mu0 << " max_iter " << max_iter << " start " << start);
+        tree_prior_info tpi;
+        tpi.tau = 0.6;
+        tpi.mu0 = c.mu0;
+        tpi.max_iter = max_iter;
+        double mu = start;
+        double mode = c.m->proposal_mu_single(mu, 1, d.ss, d.di, tpi);
+        EXPECT_FALSE(tpi.laplace_fail);
+        double H = 1.0 / (0.6 * 0.6);
+        for (int i = 0; i < d.di.n; ++i) H += c.m->jacobian(d.rp[i], d.eta[i], mode);
+        EXPECT_LT(std::fabs(gradient(*c.m, d, mode, 0.6, c.mu0)), std::sqrt(H) / c.settle);
+        // the multi form with every modifier 1 finds the same mode
+        d.set_z(std::vector<double>(d.y_count(), 1.0));
+        int r = 0;
+        double mu_m = start;
+        std::string out = capture_console([&] { c.m->proposal_mu_multi(mu_m, 1, d.ss, r, d.di, tpi); });
+        EXPECT_EQ(out, "");
+        EXPECT_NEAR(mu_m, mode, 0.01 / std::sqrt(H));
+        d.di.z = 0;
+      }
+    }
+  }
+}
+
 TEST(GenModel, StartAtTheModeTakesOneStep) {
   Poisson pois;
   leaf_data d(pois, {3, 0, 5, 2, 7}, {0.2, -0.4, 0.1, 0.9, -1.3});
@@ -124,13 +177,13 @@ TEST(GenModel, MaxIterCapsThePlainLoopAndTheSafeguardedSearchFinishes) {
     ASSERT_FALSE(tpi.laplace_fail);
   }
   // max_iter = 1 from the mode: the one step the loop may take meets the
-  // stopping test at the cap, which sets the flag
+  // stopping test at the cap; the search settled, so the flag stays down
   {
     tree_prior_info tpi;
     tpi.max_iter = 1;
     double mu = mode;
     logit.proposal_mu_single(mu, 1, d.ss, d.di, tpi);
-    EXPECT_TRUE(tpi.laplace_fail);
+    EXPECT_FALSE(tpi.laplace_fail);
     EXPECT_NEAR(mu, mode, 1e-4);
   }
   // max_iter = 1 from afar: one step does not settle, the safeguarded search

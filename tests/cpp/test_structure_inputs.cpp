@@ -142,8 +142,26 @@ TEST(StructureInputs, GraphFailures) {
     Rcpp::Nullable<Rcpp::List> l = r_list(std::string("list(NULL, matrix(c(0, ") + bad + "), ncol = 2))");
     expect_error([&] { parse_graphs(edges, p_cat, l); }, "[parse_graphs]: edge_mat holds an end that is not a level code");
   }
-  // weights are not checked
-  Rcpp::Nullable<Rcpp::List> odd_weights = r_list("list(NULL, matrix(c(0, 1, NaN, 1, 2, -3), ncol = 3, byrow = TRUE))");
-  parse_graphs(edges, p_cat, odd_weights);
-  EXPECT_EQ(edges[1].size(), 2u);
+  // a random walk steps along an edge in proportion to its weight: weights
+  // that are not positive and finite are refused, the predictor, the row and
+  // its levels named
+  struct bad_weight {
+    const char* weight;
+    const char* shown;
+  };
+  const bad_weight weights[] = {{"0", "0"}, {"-3", "-3"}, {"NaN", "nan"}, {"NA", "nan"}, {"Inf", "inf"}, {"-Inf", "-inf"}};
+  for (const bad_weight& bw : weights) {
+    SCOPED_TRACE(bw.weight);
+    Rcpp::Nullable<Rcpp::List> l =
+        r_list(std::string("list(NULL, matrix(c(0, 1, 0.5, 1, 2, ") + bw.weight + "), ncol = 3, byrow = TRUE))");
+    std::string message = std::string("[parse_graphs]: edge_mat of categorical predictor 2, row 2 (levels 1 and 2): weight ") +
+                          bw.shown + " is not positive and finite (predictors and rows counted from 1)!";
+    EXPECT_EQ(expect_error([&] { parse_graphs(edges, p_cat, l); }, message), "");
+  }
+  // the smallest positive and the largest finite weight pass
+  Rcpp::Nullable<Rcpp::List> edge_weights =
+      r_list("list(matrix(c(0, 1, 4.9e-324, 1, 2, 1.797e308), ncol = 3, byrow = TRUE), NULL)");
+  parse_graphs(edges, p_cat, edge_weights);
+  EXPECT_EQ(edges[0].size(), 2u);
+  EXPECT_EQ(edges[0][1].weight, 1.797e308);
 }

@@ -2,6 +2,7 @@
 #include "rules.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cmath>
@@ -19,6 +20,13 @@
 #include "model/tree_text.h"
 
 namespace {
+
+// The largest resident set size the process has had, in kB.
+long peak_memory_kb() {
+  struct rusage ru;
+  getrusage(RUSAGE_SELF, &ru);
+  return ru.ru_maxrss;
+}
 
 // Level sets 0..K-1 with K = sizes[j] for categorical predictor j.
 struct levels_fixture {
@@ -180,6 +188,10 @@ TEST(TreeText, HexStringErrors) {
       {3, "A", "[hex_to_set]: character A\n", "character not found in hex_to_str_lookup!"},
       {4, "0F", "[hex_to_set]: character F\n", "character not found in hex_to_str_lookup!"},
       {3, "g", "[hex_to_set]: character g\n", "character not found in hex_to_str_lookup!"},
+      {2147483647, "c0",
+       "[hex_to_set]: hex_str = c0 is wrong size\n"
+       "[hex_to_set]: for K = 2147483647 values, hex_str must be of length 536870912\n",
+       "hex_str is of wrong size!"},
   };
   for (const hex_error& he : cases) {
     SCOPED_TRACE(he.hex);
@@ -187,6 +199,28 @@ TEST(TreeText, HexStringErrors) {
     std::string hex = he.hex;
     EXPECT_EQ(expect_error([&] { conv.hex_to_set(K, hex); }, he.message), he.console);
   }
+}
+
+// A categorical rule that states K = 2^31 - 1 levels in a line of 40 bytes
+// is refused from the lengths of its level strings before any room is made
+// for 2^31 levels: the process's peak memory does not grow by the 2 GB that
+// room would take. The tree given to read_tree is left as it was.
+TEST(TreeText, HugeLevelCountIsRefusedBeforeAnyRoomIsMade) {
+  set_str_conversion conv;
+  tree t;
+  t.birth(1, cont_rule(0, 0.5));
+  std::string text = "1 r 1 0 2147483647 c0 30 \n2 m 1 \n3 m 2 \n";
+  ASSERT_LE(text.find('\n'), 40u);
+  long before = peak_memory_kb();
+  auto start = std::chrono::steady_clock::now();
+  std::string out = expect_error([&] { read_tree(t, text, conv); }, "hex_str is of wrong size!");
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("[ measure  ] refusal of K = 2^31 - 1: %.6f s\n", seconds);
+  EXPECT_EQ(out, "[hex_to_set]: hex_str = c0 is wrong size\n"
+                 "[hex_to_set]: for K = 2147483647 values, hex_str must be of length 536870912\n");
+  EXPECT_LT(peak_memory_kb() - before, 256L * 1024);
+  EXPECT_EQ(t.get_treesize(), 3);
+  EXPECT_EQ(t.rule.c, 0.5);
 }
 
 TEST(TreeText, ReadsExamples) {
@@ -275,6 +309,46 @@ TEST(TreeText, ReadFailures) {
   }
 }
 
+// A leaf value that is not a finite number would predict NaN or Inf: the
+// reader refuses it, naming the line (counted from 1, blank lines included),
+// and leaves the caller's tree as it was. A value on a line of a node that
+// ends up internal is never read as a leaf and stays ignored.
+TEST(TreeText, LeafValuesThatAreNotFiniteNumbersAreRefused) {
+  struct bad_leaf {
+    const char* text;
+    const char* message;
+  };
+  const bad_leaf cases[] = {
+      {"1 m nan \n", "[read_tree]: leaf value nan on line 1 is not a finite number!"},
+      {"1 r 0 0.5 0\n2 m 1 \n3 m inf \n", "[read_tree]: leaf value inf on line 3 is not a finite number!"},
+      {"1 r 0 0.5 0\n\n3 m 2 \n2 m -inf \n", "[read_tree]: leaf value -inf on line 4 is not a finite number!"},
+      {"1 r 0 0.5 0\n2 m 1e400 \n3 m 2 \n", "[read_tree]: leaf value 1e400 on line 2 is not a finite number!"},
+      {"1 r 0 0.5 0\n2 m -1e309 \n3 m 2 \n", "[read_tree]: leaf value -1e309 on line 2 is not a finite number!"},
+      {"1 r 0 0.5 0\n2 m NaN \n3 m 2 \n", "[read_tree]: leaf value NaN on line 2 is not a finite number!"},
+  };
+  set_str_conversion conv;
+  for (const bad_leaf& bl : cases) {
+    SCOPED_TRACE(bl.text);
+    tree t;
+    t.birth(1, cont_rule(2, 0.25));
+    t.left->mu = -1.0;
+    t.right->mu = 3.0;
+    std::string s = bl.text;
+    std::string out = expect_error([&] { read_tree(t, s, conv); }, bl.message);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(t.get_treesize(), 3);
+    EXPECT_EQ(t.left->mu, -1.0);
+    EXPECT_EQ(t.right->mu, 3.0);
+  }
+  // finite values at the edges of double are read as they stand, and the
+  // value of a node that has a rule is not a leaf value
+  tree t;
+  std::string edges = "1 r 0 0.5 0\n1 m nan \n2 m 1e-400 \n3 m -1.7976931348623157e308 \n";
+  read_tree(t, edges, conv);
+  EXPECT_EQ(t.left->mu, 0.0);
+  EXPECT_EQ(t.right->mu, -std::numeric_limits<double>::max());
+}
+
 TEST(TreeText, MalformedLinesAreRejected) {
   struct malformed {
     const char* line;
@@ -337,9 +411,7 @@ TEST(TreeText, RandomTreesRoundTripExactly) {
                              std::numeric_limits<double>::denorm_min(),
                              -std::numeric_limits<double>::max(),
                              std::numeric_limits<double>::min(),
-                             std::numeric_limits<double>::infinity(),
-                             -std::numeric_limits<double>::infinity(),
-                             std::numeric_limits<double>::quiet_NaN()};
+                             std::numeric_limits<double>::max()};
   int trees = 0, cat_rules = 0, cont_rules = 0, specials_used = 0;
   seeded_rng s(2718);
   for (int trial = 0; trial < 300; ++trial) {
@@ -370,7 +442,7 @@ TEST(TreeText, RandomTreesRoundTripExactly) {
     for (tree::tree_p b : bots) {
       double u = gen.uniform(0.0, 1.0);
       if (u < 0.1) {
-        b->mu = specials[static_cast<int>(gen.uniform(0.0, 10.0))];
+        b->mu = specials[static_cast<int>(gen.uniform(0.0, 8.0))];
         ++specials_used;
       } else if (u < 0.5) {
         b->mu = gen.uniform(-1.0, 1.0);

@@ -141,7 +141,21 @@ sampler_cases <- function(d) {
     list("flag of length two", list(verbose = c(TRUE, FALSE)), "verbose must be TRUE or FALSE"),
     list("flag as text", list(sparse = "yes"), "sparse must be TRUE or FALSE"),
     list("nest_v_option outside 0..3", list(nest_v_option = 5L), "nest_v_option must be in \\{0, 1, 2, 3\\}"),
-    list("M beyond memory", list(M = .Machine$integer.max), "not enough memory for M = 2147483647 trees")
+    list("M beyond memory", list(M = .Machine$integer.max), "not enough memory for M = 2147483647 trees"),
+    list("alpha 1 with beta 0", list(alpha = 1, beta = 0),
+         paste("alpha = 1 and beta = 0 give prior trees with infinitely many leaves on average (every node splits);",
+               "use a smaller alpha or a larger beta!"), fixed = TRUE),
+    list("alpha 1 with a beta that leaves 2^beta at 1", list(alpha = 1, beta = 1e-300),
+         "alpha = 1 and beta = 1e-300 give prior trees with infinitely many leaves", fixed = TRUE),
+    list("edge weight zero", list(edge_mat_list = list(matrix(c(0, 1, 0), 1, 3), NULL)),
+         paste("[parse_graphs]: edge_mat of categorical predictor 1, row 1 (levels 0 and 1): weight 0 is not positive",
+               "and finite (predictors and rows counted from 1)!"), fixed = TRUE),
+    list("edge weight negative", list(edge_mat_list = list(rbind(c(0, 1, 1), c(1, 2, -0.5)), NULL)),
+         "edge_mat of categorical predictor 1, row 2 (levels 1 and 2): weight -0.5 is not positive", fixed = TRUE),
+    list("edge weight NaN", list(edge_mat_list = list(rbind(c(2, 3, NaN)), NULL)),
+         "edge_mat of categorical predictor 1, row 1 (levels 2 and 3): weight nan is not positive", fixed = TRUE),
+    list("edge weight infinite", list(edge_mat_list = list(NULL, rbind(c(0, 1, Inf)))),
+         "edge_mat of categorical predictor 2, row 1 (levels 0 and 1): weight inf is not positive", fixed = TRUE)
   )
 }
 
@@ -192,6 +206,17 @@ bad_input_cases <- function(d) {
     list("drawTree", "NA predictor", list(tX_cont = replace(d$tXc, 1, NA)), "continuous predictor 1 of observation 1 is NA or NaN!"),
     list("drawTree", "level code outside its set", list(tX_cat = replace(d$tXk, 1, -1L)), "level code -1 of observation 1"),
     list("drawTree", "prior trees without end", list(alpha = 1, beta = 0), "leaves on average"),
+    list("drawTree", "edge weight zero", list(edge_mat_list = list(rbind(c(0, 1, 1), c(1, 3, 0)), NULL)),
+         paste("[parse_graphs]: edge_mat of categorical predictor 1, row 2 (levels 1 and 3): weight 0 is not positive",
+               "and finite (predictors and rows counted from 1)!"), fixed = TRUE),
+    list("drawTree", "edge weight NaN", list(edge_mat_list = list(NULL, rbind(c(0, 1, NA)))),
+         "edge_mat of categorical predictor 2, row 1 (levels 0 and 1): weight nan is not positive", fixed = TRUE),
+    list("single_predict", "leaf value nan", list(tree_draws = texts("1 r 0 0.5 0\n2 m nan \n3 m 2 \n")),
+         "[single_predict]: draw 1, tree 1, line 2 (counted from 1): leaf value nan is not a finite number!", fixed = TRUE),
+    list("single_predict", "leaf value inf", list(tree_draws = texts("1 m inf \n")),
+         "[single_predict]: draw 1, tree 1, line 1 (counted from 1): leaf value inf is not a finite number!", fixed = TRUE),
+    list("single_predict", "leaf value beyond double", list(tree_draws = list(c("1 m 0.25 \n", "1 r 0 0.5 0\n3 m 1 \n2 m 1e400 \n"))),
+         "[single_predict]: draw 1, tree 2, line 3 (counted from 1): leaf value 1e400 is not a finite number!", fixed = TRUE),
     list("drawTree", "nest_v NA", list(nest_v = NA), "nest_v must be TRUE or FALSE, not NA"),
     list("drawTree", "nest_list atomic", list(nest_list = c(2L, 3L)), "nest_list must be a list of nestings"),
     list("drawTree", "level list too short", list(cat_levels_list = d$levels[1]), "cat_levels_list must have size equal to p_cat!"),
@@ -199,11 +224,15 @@ bad_input_cases <- function(d) {
          "hi_lo_pair must name two categorical predictors!"),
     list("drawTree", "edge matrix without dim", list(edge_mat_list = list(c(0, 1, 1, 2), NULL)), "Not a matrix")
   )
+  max_iter_na <- lapply(c("single_logit_fit", "single_poisson_fit", "single_fit_heteroskedastic", "multi_logit_fit",
+                          "multi_poisson_fit", "multi_fit_heteroskedastic"), function(r)
+    list(r, "max_iter NA", list(max_iter = NA_integer_), "max_iter must be a whole number, not NA", fixed = TRUE))
   samplers <- c("single_fit", "single_logit_fit", "single_poisson_fit", "single_probit_fit")
   shared <- do.call(c, lapply(samplers, function(r) lapply(sampler_cases(d), function(cs) c(list(r), cs))))
   hetero_base <- bad_inputs_baselines(d)$single_fit_heteroskedastic
   hetero_shared <- lapply(sampler_cases(d), function(cs)
-    list("single_fit_heteroskedastic", cs[[1]], heteroskedastic_change(cs[[2]], hetero_base), cs[[3]]))
+    list("single_fit_heteroskedastic", cs[[1]], heteroskedastic_change(cs[[2]], hetero_base), cs[[3]],
+         fixed = isTRUE(cs$fixed)))
   two <- "must have two elements: the mean ensemble's, then the log-variance ensemble's"
   no_int <- matrix(integer(0), 0, 0)
   hetero_own <- lapply(list(
@@ -232,7 +261,7 @@ bad_input_cases <- function(d) {
     list("NaN outcome", list(Y_train = replace(d$y, 4, NaN)), "Y_train must be finite: element 4"),
     list("infinite outcome", list(Y_train = replace(d$y, 1, Inf)), "Y_train must be finite: element 1")
   ), function(cs) c(list("single_fit_heteroskedastic"), cs))
-  c(own, shared, hetero_shared, hetero_own, multi_cases(d))
+  c(own, max_iter_na, shared, hetero_shared, hetero_own, multi_cases(d))
 }
 
 # The varying-coefficient samplers: the shared cases (the training
@@ -311,7 +340,7 @@ multi_cases <- function(d) {
 multi_heteroskedastic_cases <- function(d, fixed_msg) {
   base <- bad_inputs_baselines(d)$multi_fit_heteroskedastic
   shared <- lapply(lapply(sampler_cases(d), fixed_msg), function(cs)
-    list(cs[[1]], heteroskedastic_change(cs[[2]], base), cs[[3]]))
+    list(cs[[1]], heteroskedastic_change(cs[[2]], base), cs[[3]], fixed = isTRUE(cs$fixed)))
   plus_one <- "elements but there are 2 ensembles \\(rows of tZ_train and the log-variance ensemble\\)"
   own <- list(
     list("M of length R", list(M = 2L), paste("M has 1", plus_one)),

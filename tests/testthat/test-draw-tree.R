@@ -302,27 +302,26 @@ test_that("with nest_c, observations that break a declared nesting are refused b
                                 incl_mat = matrix(1L, 2, 1), nest_c = FALSE, nd = 3L))
 })
 
-test_that("a level graph cut that fails on a non-positive or non-finite weight names the edge", {
+# A level graph's cuts walk its edges in proportion to their weights: a
+# weight that is not positive and finite is refused when the edge list is
+# read, before any tree is drawn (and whatever the cut type), instead of
+# failing at random once a rule meets the edge.
+test_that("a level graph with a non-positive or non-finite weight is refused before any draw", {
   x <- matrix(rep(0:3, 5), 1, 20)
   path <- function(w) list(cbind(c(0, 1, 2), c(1, 2, 3), w))
-  cases <- list(
-    list(w = c(1, 0, 1), cut = 2L, msg = "may need to increase number of steps allowed for inner loop!",
-         line = "[graph_partition]: the edge between levels 1 and 2 has weight 0; cuts of a level graph need positive finite edge weights (see edge_mat_list)"),
-    list(w = c(1, NaN, 1), cut = 3L, msg = "may need to increase number of steps allowed for inner loop!",
-         line = "[graph_partition]: the edge between levels 1 and 2 has weight nan; cuts of a level graph need positive finite edge weights (see edge_mat_list)"),
-    list(w = c(1, Inf, 1), cut = 1L, msg = "could not generate nontrivial graph partition!",
-         line = "[graph_partition]: the edge between levels 1 and 2 has weight inf; cuts of a level graph need positive finite edge weights (see edge_mat_list)")
-  )
-  for (cs in cases) {
-    set.seed(1)
-    out <- capture.output(expect_error(draw_tree_prior(tX_cat = x, cat_levels_list = list(0:3), edge_mat_list = path(cs$w),
-                                                       cut_type = cs$cut, alpha = 0.95, beta = 0.5, nd = 30L),
-                                       cs$msg, fixed = TRUE))
-    expect_identical(out[length(out)], cs$line)
+  weights <- list(list(0, "0"), list(NaN, "nan"), list(Inf, "inf"), list(-2, "-2"), list(NA, "nan"))
+  for (wc in weights) {
+    w <- c(1, wc[[1]], 1)
+    for (cut in 1:4) {
+      set.seed(1)
+      out <- capture.output(expect_error(draw_tree_prior(tX_cat = x, cat_levels_list = list(0:3),
+                                                         edge_mat_list = path(w), cut_type = cut, alpha = 0.95,
+                                                         beta = 0.5, nd = 30L, verbose = TRUE),
+                                         paste0("[parse_graphs]: edge_mat of categorical predictor 1, row 2 ",
+                                                "(levels 1 and 2): weight ", wc[[2]], " is not positive and ",
+                                                "finite (predictors and rows counted from 1)!"),
+                                         fixed = TRUE))
+      expect_identical(out, character(0))
+    }
   }
-  # zero weights do not hinder the spectral cut
-  set.seed(1)
-  res <- draw_tree_prior(tX_cat = x, cat_levels_list = list(0:3), edge_mat_list = path(c(1, 0, 1)), cut_type = 1L,
-                         alpha = 0.95, beta = 0.5, nd = 30L)
-  expect_true(any(res$num_leafs > 1))
 })

@@ -136,6 +136,24 @@ test_that("a corrupted text stops the call with the reader's message", {
   expect_identical(out, "[hex_to_set]: character A")
 })
 
+# A leaf value that is not a finite number would give NaN or Inf fits: the
+# call stops naming the draw, the ensemble, the tree and the line (counted
+# from 1), in the mean ensembles and in the log-variance ensemble.
+test_that("a stored leaf value that is not a finite number stops the call with its place", {
+  cases <- list(
+    list(list(draw1, list(c(t_cont, "1 r 0 0.5 0\n2 m nan \n3 m 0 \n"), t_deep)), FALSE,
+         "[multi_predict]: draw 2, ensemble 1, tree 2, line 2 (counted from 1): leaf value nan is not a finite number!"),
+    list(list(list(draw1[[1]], "1 r 0 0.5 0\n2 m 1 \n\n3 m 1e400 \n")), FALSE,
+         "[multi_predict]: draw 1, ensemble 2, tree 1, line 4 (counted from 1): leaf value 1e400 is not a finite number!"),
+    list(list(draw1, list(draw2[[1]], draw2[[2]], "1 m -inf \n")), TRUE,
+         "[multi_predict]: draw 2, ensemble 3, tree 1, line 1 (counted from 1): leaf value -inf is not a finite number!"))
+  for (cs in cases) {
+    out <- capture.output(err <- tryCatch(mp(cs[[1]], tZ, Xc, Xk, M, heteroskedastic = cs[[2]]), error = identity))
+    expect_identical(conditionMessage(err), cs[[3]])
+    expect_identical(out, character(0))
+  }
+})
+
 test_that("inputs the reading relies on are refused before any draw is evaluated", {
   long <- rep(list(draw1), 5)
   cases <- list(

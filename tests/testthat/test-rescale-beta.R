@@ -129,8 +129,37 @@ test_that("arguments outside the limits are refused with clear errors", {
                "[rescale_beta]: the rescaled coefficients would hold more than 2^31 - 1 values!", fixed = TRUE)
   # a matrix is no three-way array
   expect_error(rb(b, 0, 1, rep(0, 3), rep(1, 3), 0:2))
-  # a zero scale is not an error: IEEE arithmetic gives infinities
-  out <- rbm(b, 0, 1, c(0, 1, 0), c(1, 0, 1), 0:2)
-  expect_identical(out[, 2], c(Inf, Inf))
-  expect_identical(out[, 1], c(-Inf, -Inf))
+})
+
+# A scale of zero or a scale or centre that is not a finite number would turn
+# whole coefficients into Inf or NaN: refused, naming the value (indices of
+# z_mean and z_sd counted from 1).
+test_that("scales and centres that are not finite, and zero scales, are refused", {
+  b <- matrix(1, 2, 3)
+  a <- array(1, c(2, 2, 3))
+  ok <- list(y_mean = 0.5, y_sd = 2, zm = c(0, 0.3, -1), zs = c(1, 1.7, 0.2))
+  cases <- list(
+    list(list(y_sd = 0), "y_sd = 0 must be finite and not zero!"),
+    list(list(y_sd = Inf), "y_sd = inf must be finite and not zero!"),
+    list(list(y_sd = NA_real_), "y_sd = nan must be finite and not zero!"),
+    list(list(y_sd = NaN), "y_sd = nan must be finite and not zero!"),
+    list(list(y_mean = -Inf), "y_mean = -inf is not a finite number!"),
+    list(list(y_mean = NA_real_), "y_mean = nan is not a finite number!"),
+    list(list(zs = c(1, 0, 0.2)), "z_sd[2] = 0 must be finite and not zero!"),
+    list(list(zs = c(1, 1.7, -Inf)), "z_sd[3] = -inf must be finite and not zero!"),
+    list(list(zs = c(1, NA, 0.2)), "z_sd[2] = nan must be finite and not zero!"),
+    list(list(zm = c(0, 0.3, NaN)), "z_mean[3] = nan is not a finite number!"),
+    list(list(zm = c(0, Inf, -1)), "z_mean[2] = inf is not a finite number!"),
+    list(list(zs = c(1, 1e-320, 0.2)), "z_sd[2] = 9.99989e-321 is too small for y_sd and z_mean: its scale factors overflow!"),
+    list(list(zm = c(0, 1e308, -1), zs = c(1, 0.01, 0.2)),
+         "z_sd[2] = 0.01 is too small for y_sd and z_mean: its scale factors overflow!")
+  )
+  for (cs in cases) {
+    v <- modifyList(ok, cs[[1]])
+    expect_error(rbm(b, v$y_mean, v$y_sd, v$zm, v$zs, 0:2), paste0("[rescale_beta_mean]: ", cs[[2]]), fixed = TRUE)
+    expect_error(rb(a, v$y_mean, v$y_sd, v$zm, v$zs, 0:2), paste0("[rescale_beta]: ", cs[[2]]), fixed = TRUE)
+  }
+  # element 1 of z_mean and z_sd is never read; a negative y_sd is a scale
+  expect_identical(rbm(b, 0.5, 2, c(NaN, 0.3, -1), c(0, 1.7, 0.2), 0:2), rbm(b, 0.5, 2, ok$zm, ok$zs, 0:2))
+  expect_identical(rbm(b, 0, -1, c(0, 0, 0), c(1, 1, 1), 0:2), -b)
 })

@@ -59,7 +59,7 @@ test_that("without trees every fit is 0.5 or 1 and no approximation is computed"
   }
 })
 
-test_that("the Laplace warning follows the loop only when a search reached max_iter", {
+test_that("the Laplace warning follows the loop only when a search did not settle", {
   for (fam in names(gen_fits)) {
     out <- capture.output(fit <- gen_fits[[fam]](outcomes[[fam]], X, M = 3L, nd = 2L, burn = 1L, max_iter = 0L,
                                                  verbose = TRUE))
@@ -68,10 +68,10 @@ test_that("the Laplace warning follows the loop only when a search reached max_i
     out <- capture.output(fit <- gen_fits[[fam]](outcomes[[fam]], X, M = 5L, nd = 20L, burn = 10L))
     expect_identical(out, character(0))
   }
-  # max_iter = 0 keeps every mode at its start: all leaves are drawn around 0
-  # with the prior-dominated width, so the fit wanders but the call completes
+  # max_iter = 1: one Newton step, then the safeguarded search settles every
+  # search, so no warning even though the plain loop used up its steps
   out <- capture.output(fit <- qv_single_logit_fit(Yb, X, M = 2L, nd = 3L, max_iter = 1L))
-  expect_identical(out, laplace_line)
+  expect_identical(out, character(0))
 })
 
 test_that("a fit is reproduced from R's seed", {

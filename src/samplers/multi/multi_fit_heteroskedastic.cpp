@@ -25,6 +25,7 @@ Rcpp::List multi_fit_heteroskedastic(
                               a_u, b_u, nest_v, nest_v_option, nest_c};
   chain_args chain = {nd, burn, thin, save_samples, save_trees, verbose, print_every};
   ensemble_args priors = {M, alpha, beta, mu0, tau};
+  check_max_iter(max_iter);
   multi_frame mf(design, modifiers, structure, chain, priors, &incl_sigma);
   sampler_frame& fr = mf.fr;
   const int n_train = fr.n_train;

@@ -68,7 +68,9 @@ std::vector<std::unique_ptr<tree_ensemble> > multi_frame::make_ensembles(sampler
   if (variance_flags) {
     check_flag_count(*variance_flags, f.p, "incl_sigma");
     start.push_back(flagged_split_probs(variance_flags->begin(), f.p, f.R));
-    columns.push_back(f.design.incl_mat.ncol() > f.R ? f.R : 0);
+    // its nesting structures hold the predictors incl_sigma flags (and
+    // incl_mat's column R, when there is one)
+    columns.push_back(f.add_nesting_column(variance_flags->begin(), f.R));
   }
   std::vector<std::unique_ptr<tree_ensemble> > ens;
   for (std::size_t r = 0; r < start.size(); ++r)

@@ -84,10 +84,11 @@ class multi_frame {
   // With variance_flags (the heteroskedastic fit) a log-variance ensemble
   // follows the R coefficient ensembles as ensemble R: its element R of the
   // prior vectors, its splitting probabilities from the first p entries of
-  // variance_flags, and the nesting structures of column R of incl_mat when
-  // incl_mat has R + 1 columns, else those of column 0. It takes part in the
-  // split counts, tree texts and acceptance counts of rec, not in the
-  // coefficients.
+  // variance_flags, and nesting structures of its own over the predictors
+  // that variance_flags flag (and column R of incl_mat, when incl_mat has
+  // R + 1 columns), so that nest_v never leads it to a predictor its flags
+  // leave out. It takes part in the split counts, tree texts and acceptance
+  // counts of rec, not in the coefficients.
   multi_frame(const design_args& design, const modifier_args& modifiers, const structure_args& structure,
               const chain_args& chain, const ensemble_args& priors, const Rcpp::IntegerMatrix* variance_flags = 0);
 

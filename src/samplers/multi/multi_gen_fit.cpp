@@ -22,6 +22,7 @@ struct multi_gen_args {
 
 Rcpp::List multi_gen_fit(GenModel& model, outcome_check check_outcome, Rcpp::IntegerVector& Y_train,
                          const multi_gen_args& a, int max_iter) {
+  check_max_iter(max_iter);
   multi_frame mf(a.design, a.modifiers, a.structure, a.chain, a.priors);
   sampler_frame& fr = mf.fr;
   const int n_train = fr.n_train;

@@ -41,6 +41,7 @@ Rcpp::List single_fit_heteroskedastic(Rcpp::NumericVector Y_train, Rcpp::Integer
   check_two_elements(mu0.size(), "mu0");
   check_two_elements(tau.size(), "tau");
   if (M[0] < 0 || M[1] < 0) throw std::runtime_error("M must not be negative");
+  check_max_iter(max_iter);
 
   design_args design = {static_cast<int>(Y_train.size()), incl_mat, tX_cont_train, tX_cat_train, tX_cont_test,
                         tX_cat_test};
@@ -69,9 +70,9 @@ Rcpp::List single_fit_heteroskedastic(Rcpp::NumericVector Y_train, Rcpp::Integer
   fr.di_train.eta = eta.data();
   if (n_test > 0) fr.di_test.R = 2;
 
-  // The log-variance ensemble uses the nesting structures of incl_mat's
-  // second column when there is one, else those of its first.
-  const int sigma_column = fr.R >= 2 ? 1 : 0;
+  // The log-variance ensemble's nesting structures hold the predictors that
+  // incl_sigma flags (and incl_mat's second column, when there is one).
+  const int sigma_column = fr.add_nesting_column(incl_sigma.begin(), 1);
   tree_ensemble mean(fr, M[0], 0, mean_start, alpha[0], beta[0], mu0[0], tau[0]);
   tree_ensemble logvar(fr, M[1], sigma_column, sigma_start, alpha[1], beta[1], mu0[1], tau[1]);
   mean.tpi.max_iter = max_iter;

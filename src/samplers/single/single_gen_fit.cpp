@@ -20,6 +20,7 @@ struct leaf_prior {
 Rcpp::List single_gen_fit(GenModel& model, Rcpp::IntegerVector& Y_train, const design_args& design,
                           const structure_args& structure, const chain_args& chain, int M, const leaf_prior& prior,
                           int max_iter) {
+  check_max_iter(max_iter);
   sampler_frame fr(design, structure, chain, M);
   check_no_missing_outcome(Y_train, "Y_train");
 
