@@ -23,7 +23,7 @@ burn <- iters %/% 2L; nd <- iters - burn
 M <- c(200L, 50L)
 
 root <- normalizePath(".")
-.libPaths(c(file.path(root, ".lib"), .libPaths()))
+.libPaths(c(Sys.getenv("QV_LIB", file.path(root, ".lib")), .libPaths()))  # QV_LIB: another build to time
 suppressMessages(library(Quorvane))
 source(file.path(root, "tools", "qv_calls.R"))
 have_stochtree <- dir.exists(peer_lib) && requireNamespace("stochtree", lib.loc = peer_lib, quietly = TRUE)

@@ -18,7 +18,7 @@ p <- 10L
 burn <- 100L
 
 root <- normalizePath(".")
-.libPaths(c(file.path(root, ".lib"), .libPaths()))
+.libPaths(c(Sys.getenv("QV_LIB", file.path(root, ".lib")), .libPaths()))  # QV_LIB: another build to time
 suppressMessages(library(Quorvane))
 source(file.path(root, "tools", "qv_calls.R"))
 peer_lib <- Sys.getenv("QV_PEERS", file.path(root, "bench", ".peers"))

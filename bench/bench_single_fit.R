@@ -12,7 +12,7 @@ trees <- c(50L, 200L)
 burn <- iters %/% 2L; nd <- iters - burn
 
 root <- normalizePath(".")
-.libPaths(c(file.path(root, ".lib"), .libPaths()))
+.libPaths(c(Sys.getenv("QV_LIB", file.path(root, ".lib")), .libPaths()))  # QV_LIB: another build to time
 suppressMessages(library(Quorvane))
 source(file.path(root, "tools", "qv_calls.R"))
 

@@ -46,75 +46,37 @@ void flat_to_tree(const flat_forest& forest, std::size_t which, tree& t) {
 
 namespace {
 
-// Follows the rules from `nd` down to a leaf; null when a rule cannot route
-// the observation, with the reason in `why` and the failing node in `at`.
-inline const flat_node* route(const flat_node* nd, const unsigned char* levels, const double* xc, const int* xk,
-                              route_failure& why, const flat_node*& at) {
+// Membership of level code k in a categorical rule's level table; codes
+// beyond the table (negative ones too) are in neither set.
+inline unsigned membership_of(const flat_node* nd, const unsigned char* levels, int k) {
+  return static_cast<unsigned>(k) < nd->nlev ? levels[nd->lev + static_cast<unsigned>(k)] : 0u;
+}
+
+// Follows the rules from `nd` down to a leaf; null when a rule sends the
+// observation nowhere, with that rule's node in `stop`. Only a failure
+// branches: the step to the side taken is a conditional move.
+inline const flat_node* descend(const flat_node* nd, const unsigned char* levels, const double* xc, const int* xk,
+                                const flat_node*& stop) {
   while (nd->kind != flat_leaf) {
+    int side = go_nowhere;
     if (nd->kind == flat_cont) {
-      if (!xc) {
-        why = route_failure::no_cont;
-        at = nd;
-        return 0;
-      }
-      double x = xc[nd->var];
-      if (x < nd->value) {
-        ++nd;
-      } else if (nd->value <= x) {
-        nd += nd->right;
-      } else {
-        why = route_failure::unresolved_cont;
-        at = nd;
-        return 0;
-      }
-    } else {
-      if (!xk) {
-        why = route_failure::no_cat;
-        at = nd;
-        return 0;
-      }
-      int k = xk[nd->var];
-      unsigned char side = (k >= 0 && static_cast<unsigned>(k) < nd->nlev) ? levels[nd->lev + k] : 0;
-      if (side == level_left) {
-        ++nd;
-      } else if (side == level_right) {
-        nd += nd->right;
-      } else {
-        why = side ? route_failure::both_sets : route_failure::neither_set;
-        at = nd;
-        return 0;
-      }
+      if (xc) side = side_of_value(xc[nd->var], nd->value);
+    } else if (xk) {
+      side = side_of_level(membership_of(nd, levels, xk[nd->var]));
     }
+    if (side == go_nowhere) {
+      stop = nd;
+      return 0;
+    }
+    nd += side == go_left ? 1 : nd->right;
   }
   return nd;
 }
 
-}  // namespace
-
-namespace {
-
-// route without the reason: the evaluation loop. The branch on the side of a
-// rule is left to a conditional move; only failures branch.
-inline const flat_node* descend(const flat_node* nd, const unsigned char* levels, const double* xc, const int* xk) {
-  while (nd->kind != flat_leaf) {
-    int step;
-    if (nd->kind == flat_cont) {
-      if (!xc) return 0;
-      const double x = xc[nd->var];
-      const bool lt = x < nd->value;
-      const bool ge = nd->value <= x;
-      if (!(lt | ge)) return 0;
-      step = lt ? 1 : nd->right;
-    } else {
-      if (!xk) return 0;
-      const int k = xk[nd->var];
-      const unsigned char side = static_cast<unsigned>(k) < nd->nlev ? levels[nd->lev + static_cast<unsigned>(k)] : 0;
-      if (side != level_left && side != level_right) return 0;
-      step = side == level_left ? 1 : nd->right;
-    }
-    nd += step;
-  }
-  return nd;
+// Why the rule at `nd` sends the observation (xc, xk) nowhere.
+route_failure failure_at(const flat_node* nd, const unsigned char* levels, const double* xc, const int* xk) {
+  if (nd->kind == flat_cont) return xc ? route_failure::unresolved_cont : route_failure::no_cont;
+  return xk ? level_failure(membership_of(nd, levels, xk[nd->var])) : route_failure::no_cat;
 }
 
 // Observations per block: a block's predictor rows stay in the first-level
@@ -157,6 +119,7 @@ void fit_flat_ensemble(std::vector<double>& fit, const flat_forest& forest, data
   const std::size_t n = static_cast<std::size_t>(di.n);
   const std::size_t n_trees = forest.roots.size();
   std::vector<std::pair<int, int> > failed;  // (observation, tree)
+  const flat_node* stop = 0;
 
   // which trees read their leaves from the cache and which refill it
   const bool caching = cache && n > 0 && n_trees * n <= leaf_cache::max_entries;
@@ -199,7 +162,7 @@ void fit_flat_ensemble(std::vector<double>& fit, const flat_forest& forest, data
       }
       if (caching && !cache->filled[t]) leaf_of = 0;
       for (std::size_t i = b0; i < b1; ++i) {
-        const flat_node* leaf = descend(root, levels, x_cont ? x_cont + i * p_cont : 0, x_cat ? x_cat + i * p_cat : 0);
+        const flat_node* leaf = descend(root, levels, x_cont ? x_cont + i * p_cont : 0, x_cat ? x_cat + i * p_cat : 0, stop);
         if (leaf) {
           fit[i] += leaf->value;
           if (leaf_of) leaf_of[i] = static_cast<std::uint16_t>(leaf - root);
@@ -217,12 +180,11 @@ void fit_flat_ensemble(std::vector<double>& fit, const flat_forest& forest, data
   // the routing lines, in the order in which observation-by-observation
   // evaluation prints them
   std::sort(failed.begin(), failed.end());
-  route_failure why = route_failure::no_cont;
-  const flat_node* at = 0;
   for (const std::pair<int, int>& f : failed) {
     const double* xc = x_cont ? x_cont + f.first * p_cont : 0;
     const int* xk = x_cat ? x_cat + f.first * p_cat : 0;
-    route(forest.nodes.data() + forest.roots[f.second], levels, xc, xk, why, at);
-    print_route_failure(why, why == route_failure::unresolved_cont ? xc[at->var] : 0.0, at->value);
+    descend(forest.nodes.data() + forest.roots[f.second], levels, xc, xk, stop);
+    const route_failure why = failure_at(stop, levels, xc, xk);
+    print_route_failure(why, why == route_failure::unresolved_cont ? xc[stop->var] : 0.0, stop->value);
   }
 }
