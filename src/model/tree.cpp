@@ -255,22 +255,20 @@ void tree::cp(tree_p n, tree_cp o) {
 
 // ------------------------------------------------------------------- print
 
+void print_level_line(const char* head, const std::set<int>& levels) {
+  console_line line;
+  line << head;
+  for (int lv : levels) line << " " << lv;
+}
+
 void tree::print(bool whole) const {
   if (!parent && whole) console_line() << "tree size:" << get_treesize();
   if (!left) {
     console_line() << "id." << get_nid() << "  mu: " << mu;
   } else if (rule.is_cat) {
     console_line() << "id." << get_nid() << "  split on categorical X_cat[," << (rule.v_cat + 1) << "]";
-    {
-      console_line l;
-      l << "    left levels: ";
-      for (int lv : rule.l_vals) l << " " << lv;
-    }
-    {
-      console_line r;
-      r << "    right levels: ";
-      for (int lv : rule.r_vals) r << " " << lv;
-    }
+    print_level_line("    left levels: ", rule.l_vals);
+    print_level_line("    right levels: ", rule.r_vals);
   } else {
     console_line() << "id." << get_nid() << "  axis-aligned split on X_cont[," << (rule.v_aa + 1)
                    << "] at c = " << rule.c;

@@ -109,7 +109,7 @@ void multi_frame::build_leaf_maps(double* subtract_from, double* add_to) {
   }
 }
 
-int multi_frame::gaussian_tree_pass(int r, double& sigma) {
+int multi_frame::backfit_coefficient_ensemble(int r, double& sigma) {
   tree_ensemble& e = *ens[r];
   int accepted = 0;
   if (unit_modifier_[r]) {
@@ -143,7 +143,7 @@ void multi_frame::gaussian_pass(int iter, double& sigma) {
   pass(iter, [&](int r) {
     kernel_scratch& s = ens[r]->scratch;
     s.fit_sum = sum_coefficients ? coef_pass_.data() + static_cast<std::size_t>(r) * fr.n_train : 0;
-    const int accepted = gaussian_tree_pass(r, sigma);
+    const int accepted = backfit_coefficient_ensemble(r, sigma);
     s.fit_sum = 0;
     return accepted;
   });
