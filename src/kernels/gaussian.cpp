@@ -115,17 +115,17 @@ void update_tree_multi(tree& t, leaf_map& ss_train, leaf_map& ss_test, int& acce
 }
 
 void backfit_tree_single(tree& t, leaf_map& ss_train, leaf_map& ss_test, int& accept, double& sigma,
-                         data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen) {
+                         data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen, double* fit_sum) {
   update_conjugate<false>(t, ss_train, ss_test, accept, di_train, di_test, tpi, gen,
-                          gaussian_single(sigma, di_train, tpi));
+                          gaussian_single(sigma, di_train, tpi), fit_sum);
 }
 
 void backfit_tree_multi(tree& t, leaf_map& ss_train, leaf_map& ss_test, int& accept, int& r, double& sigma,
                         data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen,
-                        const double* z2_over_var) {
+                        const double* z2_over_var, double* fit_sum) {
   multi_terms<common_variance> terms = gaussian_multi(r, sigma, di_train, tpi);
   terms.z2_over_var = z2_over_var;
-  update_conjugate<false>(t, ss_train, ss_test, accept, di_train, di_test, tpi, gen, terms);
+  update_conjugate<false>(t, ss_train, ss_test, accept, di_train, di_test, tpi, gen, terms, fit_sum);
 }
 
 void modifier_weights(const data_info& di, int r, double sigma, double* weights) {

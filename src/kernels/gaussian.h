@@ -33,14 +33,21 @@ void update_tree_multi(tree& t, leaf_map& ss_train, leaf_map& ss_test, int& acce
 // full residual of the moved tree. Same draws, and the same rp to the last
 // bit, as adding the tree's fit into rp, calling update_tree_*, and taking the
 // new fit out; one pass over the observations fewer.
+//
+// fit_sum, when given, also receives the moved tree's new fit (unweighted by
+// any modifier): its new leaf value is added to fit_sum[i] of every training
+// observation i of the leaf. A pass over an ensemble's trees in order then
+// leaves there the same sums as adding the trees' fits one tree after
+// another.
 void backfit_tree_single(tree& t, leaf_map& ss_train, leaf_map& ss_test, int& accept, double& sigma,
-                         data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen);
+                         data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen,
+                         double* fit_sum = 0);
 // z2_over_var, when given, lists every training observation's
 // z_{r,i} * z_{r,i} / (sigma * sigma) (modifier_weights), so that a pass over
 // an ensemble's trees forms them once; the draws are the same.
 void backfit_tree_multi(tree& t, leaf_map& ss_train, leaf_map& ss_test, int& accept, int& r, double& sigma,
                         data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen,
-                        const double* z2_over_var = 0);
+                        const double* z2_over_var = 0, double* fit_sum = 0);
 // weights[i] = z * z / (sigma * sigma) with z = di.z[i*R + r], i = 0..n-1.
 void modifier_weights(const data_info& di, int r, double sigma, double* weights);
 

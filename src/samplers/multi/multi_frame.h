@@ -109,8 +109,10 @@ class multi_frame {
   // against the partial residual of all other trees (backfit_tree_multi on
   // the full residual that di_train.rp points at: the same draws and residual
   // as adding the tree's modifier-weighted fit back, update_tree_multi, and
-  // taking the new fit out). Returns the number of accepted moves.
-  int backfit_coefficient_ensemble(int r, double& sigma);
+  // taking the new fit out). With coef_sum (n_train entries, zero on entry)
+  // the pass also sums the ensemble's coefficients at the training
+  // observations there. Returns the number of accepted moves.
+  int backfit_coefficient_ensemble(int r, double& sigma, double* coef_sum);
 
   // The ensemble-by-ensemble pass of one iteration: for r = 0..R-1,
   // tree_pass(r) moves ensemble r's trees and returns its accepted moves,
