@@ -20,7 +20,8 @@ struct jump_post {
 typedef std::map<int, jump_post, std::less<int>, pooled_allocator<std::pair<const int, jump_post> > > jump_post_map;
 
 // One grow-or-prune Metropolis-Hastings step against the partial residual,
-// then a redraw of every leaf value.
+// then a redraw of every leaf value. Only tests call these two (the samplers
+// use backfit_tree_* below); they stay as the kernels' step interface.
 void update_tree_single(tree& t, leaf_map& ss_train, leaf_map& ss_test, int& accept, double& sigma,
                         data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen);
 void update_tree_multi(tree& t, leaf_map& ss_train, leaf_map& ss_test, int& accept, int& r, double& sigma,
@@ -51,6 +52,8 @@ void backfit_tree_multi(tree& t, leaf_map& ss_train, leaf_map& ss_test, int& acc
 // weights[i] = z * z / (sigma * sigma) with z = di.z[i*R + r], i = 0..n-1.
 void modifier_weights(const data_info& di, int r, double sigma, double* weights);
 
+// Each part of a move on its own. The moves run the shared bodies of
+// conjugate_moves.h, so only tests call these; they stay as the interface.
 void grow_tree_single(tree& t, leaf_map& ss_train, leaf_map& ss_test, jump_post_map& jp_map, int& accept,
                       double& sigma, data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen);
 void grow_tree_multi(tree& t, leaf_map& ss_train, leaf_map& ss_test, jump_post_map& jp_map, int& accept, int& r,

@@ -162,7 +162,6 @@ struct split_probs {
   double u;
 };
 
-// theta_j = 1/p for every predictor, u = 1/(p + 1).
 // The tree prior of one ensemble: alpha in [0, 1], beta a number >= 0, tau
 // positive with 1/tau^2 finite, mu0 finite with mu0/tau^2 and (mu0/tau)^2
 // finite. Checked by every tree_ensemble before any iteration.
@@ -170,6 +169,7 @@ void check_tree_prior(double alpha, double beta, double mu0, double tau);
 // Its split part alone (drawTree's prior has no leaves): alpha and beta.
 void check_split_prior(double alpha, double beta);
 
+// theta_j = 1/p for every predictor, u = 1/(p + 1).
 split_probs uniform_split_probs(int p);
 
 // From the selection flags flags[0..p-1] of ensemble r (1: the ensemble may
