@@ -47,13 +47,14 @@ for (n in sizes) {
   y01 <- as.integer(y > median(y))
   runs <- list(
     hetero = function() {
-      fit <- qv_single_fit_heteroskedastic(y, X, Xt, M = M, nd = nd, burn = burn, save_samples = FALSE, y_scale = 1)
+      fit <- qv_scaled_single_fit_heteroskedastic(y, X, Xt, M = M, nd = nd, burn = burn, save_samples = FALSE,
+                                                  y_scale = 1)
       c(rmse = sqrt(mean((fit$y_center + fit$fit_test_mean[, 1] - ft)^2)),
         sd_err = mean(abs(fit$sigma_test_mean[, 1] - st) / st))
     },
     gaussian = function() {
-      fit <- qv_single_fit(y, X, X_cont_test = Xt, M = M[1], nd = nd, burn = burn, save_samples = FALSE,
-                           save_trees = FALSE)
+      fit <- qv_scaled_single_fit(y, X, X_cont_test = Xt, M = M[1], nd = nd, burn = burn, save_samples = FALSE,
+                                  save_trees = FALSE)
       c(rmse = sqrt(mean((fit$y_center + fit$y_scale * fit$fit_test_mean[, 1] - ft)^2)), sd_err = NA)
     },
     logit = function() { logit_fit(y01, X, M[2]); c(rmse = NA, sd_err = NA) }
