@@ -6,23 +6,23 @@
 #     per iteration at most), and
 #   - stochtree's BART with a variance forest (same tree counts, no
 #     grow-from-root warm start, one thread) when stochtree is installed in the
-#     peer library (read only; default /work/main/bench/.peers, or the second
-#     argument).
+#     peer library (read only; default bench/.peers of this checkout, or the
+#     second argument).
 # The systems run interleaved, `reps` times each; the table shows the minimum
 # and median ms per iteration, the test RMSE of f and the mean relative error
 # of the fitted noise sd on 1,000 new points.
 #
 #   Rscript bench/bench_hetero.R [iterations] [peer library] [sizes] [reps]
-#   e.g. Rscript bench/bench_hetero.R 200 /work/main/bench/.peers 1000,10000 3
+#   e.g. Rscript bench/bench_hetero.R 200 ../other-checkout/bench/.peers 1000,10000 3
 args <- commandArgs(trailingOnly = TRUE)
+root <- normalizePath(".")
 iters <- if (length(args) >= 1) as.integer(args[1]) else 200L
-peer_lib <- if (length(args) >= 2) args[2] else "/work/main/bench/.peers"
+peer_lib <- if (length(args) >= 2) args[2] else file.path(root, "bench", ".peers")
 sizes <- if (length(args) >= 3) as.integer(strsplit(args[3], ",")[[1]]) else c(1000L, 10000L)
 reps <- if (length(args) >= 4) as.integer(args[4]) else 3L
 burn <- iters %/% 2L; nd <- iters - burn
 M <- c(200L, 50L)
 
-root <- normalizePath(".")
 .libPaths(c(Sys.getenv("QV_LIB", file.path(root, ".lib")), .libPaths()))  # QV_LIB: another build to time
 suppressMessages(library(Quorvane))
 source(file.path(root, "tools", "qv_calls.R"))
