@@ -6,7 +6,7 @@
 # reports the minimum and median ms per iteration over the repetitions.
 #
 #   Rscript bench/bench_gen_fit.R [iterations] [sizes] [repetitions] [other library]
-#   e.g. Rscript bench/bench_gen_fit.R 100 1000,10000 3 /tmp/lib_old
+#   e.g. Rscript bench/bench_gen_fit.R 100 1000,10000 3 ../old-checkout/.lib
 args <- commandArgs(trailingOnly = TRUE)
 root <- normalizePath(".")
 peer_lib <- file.path(root, "bench", ".peers")

@@ -6,24 +6,24 @@
 #     per iteration at most), and
 #   - stochtree's BART with a variance forest (same tree counts, no
 #     grow-from-root warm start, one thread) when stochtree is installed in the
-#     peer library (read only; default /work/main/bench/.peers, or the second
-#     argument).
+#     peer library (read only; default bench/.peers of this checkout, or the
+#     second argument).
 # The systems run interleaved, `reps` times each; the table shows the minimum
 # and median ms per iteration, the test RMSE of f and the mean relative error
 # of the fitted noise sd on 1,000 new points.
 #
 #   Rscript bench/bench_hetero.R [iterations] [peer library] [sizes] [reps]
-#   e.g. Rscript bench/bench_hetero.R 200 /work/main/bench/.peers 1000,10000 3
+#   e.g. Rscript bench/bench_hetero.R 200 ../other-checkout/bench/.peers 1000,10000 3
 args <- commandArgs(trailingOnly = TRUE)
+root <- normalizePath(".")
 iters <- if (length(args) >= 1) as.integer(args[1]) else 200L
-peer_lib <- if (length(args) >= 2) args[2] else "/work/main/bench/.peers"
+peer_lib <- if (length(args) >= 2) args[2] else file.path(root, "bench", ".peers")
 sizes <- if (length(args) >= 3) as.integer(strsplit(args[3], ",")[[1]]) else c(1000L, 10000L)
 reps <- if (length(args) >= 4) as.integer(args[4]) else 3L
 burn <- iters %/% 2L; nd <- iters - burn
 M <- c(200L, 50L)
 
-root <- normalizePath(".")
-.libPaths(c(file.path(root, ".lib"), .libPaths()))
+.libPaths(c(Sys.getenv("QV_LIB", file.path(root, ".lib")), .libPaths()))  # QV_LIB: another build to time
 suppressMessages(library(Quorvane))
 source(file.path(root, "tools", "qv_calls.R"))
 have_stochtree <- dir.exists(peer_lib) && requireNamespace("stochtree", lib.loc = peer_lib, quietly = TRUE)
@@ -47,13 +47,14 @@ for (n in sizes) {
   y01 <- as.integer(y > median(y))
   runs <- list(
     hetero = function() {
-      fit <- qv_single_fit_heteroskedastic(y, X, Xt, M = M, nd = nd, burn = burn, save_samples = FALSE, y_scale = 1)
+      fit <- qv_scaled_single_fit_heteroskedastic(y, X, Xt, M = M, nd = nd, burn = burn, save_samples = FALSE,
+                                                  y_scale = 1)
       c(rmse = sqrt(mean((fit$y_center + fit$fit_test_mean[, 1] - ft)^2)),
         sd_err = mean(abs(fit$sigma_test_mean[, 1] - st) / st))
     },
     gaussian = function() {
-      fit <- qv_single_fit(y, X, X_cont_test = Xt, M = M[1], nd = nd, burn = burn, save_samples = FALSE,
-                           save_trees = FALSE)
+      fit <- qv_scaled_single_fit(y, X, X_cont_test = Xt, M = M[1], nd = nd, burn = burn, save_samples = FALSE,
+                                  save_trees = FALSE)
       c(rmse = sqrt(mean((fit$y_center + fit$y_scale * fit$fit_test_mean[, 1] - ft)^2)), sd_err = NA)
     },
     logit = function() { logit_fit(y01, X, M[2]); c(rmse = NA, sd_err = NA) }

@@ -15,7 +15,7 @@ reps <- if (length(args) >= 2) as.integer(args[2]) else 5L
 burn <- iters %/% 2L; nd <- iters - burn
 
 root <- normalizePath(".")
-.libPaths(c(file.path(root, ".lib"), .libPaths()))
+.libPaths(c(Sys.getenv("QV_LIB", file.path(root, ".lib")), .libPaths()))  # QV_LIB: another build to time
 suppressMessages(library(Quorvane))
 source(file.path(root, "tools", "qv_calls.R"))
 

@@ -17,7 +17,7 @@ n <- if (length(args) >= 3) as.integer(args[3]) else 10000L
 burn <- iters %/% 2L; nd <- iters - burn
 
 root <- normalizePath(".")
-.libPaths(c(file.path(root, ".lib"), .libPaths()))
+.libPaths(c(Sys.getenv("QV_LIB", file.path(root, ".lib")), .libPaths()))  # QV_LIB: another build to time
 suppressMessages(library(Quorvane))
 source(file.path(root, "tools", "qv_calls.R"))
 

@@ -18,7 +18,7 @@ p <- 10L
 burn <- 100L
 
 root <- normalizePath(".")
-.libPaths(c(file.path(root, ".lib"), .libPaths()))
+.libPaths(c(Sys.getenv("QV_LIB", file.path(root, ".lib")), .libPaths()))  # QV_LIB: another build to time
 suppressMessages(library(Quorvane))
 source(file.path(root, "tools", "qv_calls.R"))
 peer_lib <- Sys.getenv("QV_PEERS", file.path(root, "bench", ".peers"))
@@ -33,7 +33,7 @@ y <- friedman(X) + rnorm(n_train)
 X_new <- matrix(runif(n_new * p), n_new, p)
 
 # the fits: nd kept draws of M trees each, on one thread
-fit_q <- qv_single_fit(y, X, M = M, nd = nd, burn = burn, save_samples = FALSE, save_trees = TRUE)
+fit_q <- qv_scaled_single_fit(y, X, M = M, nd = nd, burn = burn, save_samples = FALSE, save_trees = TRUE)
 nodes <- sum(vapply(fit_q$trees, function(tr) sum(lengths(regmatches(tr, gregexpr("\n", tr)))), 0))
 cat(sprintf("Quorvane fit: %d draws x %d trees, %.2f nodes per tree\n", nd, M, nodes / (nd * M)))
 tX_new <- t(X_new)

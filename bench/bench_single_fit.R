@@ -12,7 +12,7 @@ trees <- c(50L, 200L)
 burn <- iters %/% 2L; nd <- iters - burn
 
 root <- normalizePath(".")
-.libPaths(c(file.path(root, ".lib"), .libPaths()))
+.libPaths(c(Sys.getenv("QV_LIB", file.path(root, ".lib")), .libPaths()))  # QV_LIB: another build to time
 suppressMessages(library(Quorvane))
 source(file.path(root, "tools", "qv_calls.R"))
 
@@ -40,8 +40,8 @@ for (n in sizes) {
   X <- matrix(runif(n * 10), n, 10); y <- friedman(X) + rnorm(n)
   Xt <- matrix(runif(1000 * 10), 1000, 10); ft <- friedman(Xt)
   for (M in trees) {
-    t <- system.time(fit <- qv_single_fit(y, X, X_cont_test = Xt, M = M, nd = nd, burn = burn,
-                                          save_samples = FALSE, save_trees = FALSE))[["elapsed"]]
+    t <- system.time(fit <- qv_scaled_single_fit(y, X, X_cont_test = Xt, M = M, nd = nd, burn = burn,
+                                                 save_samples = FALSE, save_trees = FALSE))[["elapsed"]]
     pred <- fit$y_center + fit$y_scale * fit$fit_test_mean[, 1]
     add("Quorvane", n, M, t, sqrt(mean((pred - ft)^2)))
     if (peers[["dbarts"]]) {

@@ -16,8 +16,8 @@ train <- seq_len(n_train); test <- n_train + seq_len(n_test)
 
 M <- 200
 t0 <- proc.time()[["elapsed"]]
-fit <- qv_single_fit(y[train], X_cont[train, ], X_cat[train, , drop = FALSE],
-                     cat_levels = list(0:3), M = M, nd = 1000, burn = 1000)
+fit <- qv_scaled_single_fit(y[train], X_cont[train, ], X_cat[train, , drop = FALSE],
+                            cat_levels = list(0:3), M = M, nd = 1000, burn = 1000)
 t_fit <- proc.time()[["elapsed"]] - t0
 
 t0 <- proc.time()[["elapsed"]]

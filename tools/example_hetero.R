@@ -18,7 +18,7 @@ train <- seq_len(n_train); test <- n_train + seq_len(n_test)
 M <- c(200, 50)
 nd <- 1000; burn <- 500
 t0 <- proc.time()[["elapsed"]]
-fit <- qv_single_fit_heteroskedastic(y[train], X[train, ], X[test, ], M = M, nd = nd, burn = burn)
+fit <- qv_scaled_single_fit_heteroskedastic(y[train], X[train, ], X[test, ], M = M, nd = nd, burn = burn)
 t_fit <- proc.time()[["elapsed"]] - t0
 
 f_hat <- fit$y_center + fit$y_scale * fit$fit_test_mean[, 1]

@@ -23,8 +23,8 @@ Z <- cbind(1, z)
 
 M <- c(50L, 50L); nd <- 1000; burn <- 1000
 t0 <- proc.time()[["elapsed"]]
-fit <- qv_multi_fit(y[train], Z[train, ], X[train, ], M = M, nd = nd, burn = burn, save_samples = FALSE,
-                    save_trees = TRUE)
+fit <- qv_scaled_multi_fit(y[train], Z[train, ], X[train, ], M = M, nd = nd, burn = burn, save_samples = FALSE,
+                           save_trees = TRUE)
 t_fit <- proc.time()[["elapsed"]] - t0
 
 # held-out rows through the stored trees (multi_predict), coefficients back on

@@ -1,5 +1,13 @@
-# Thin R-side helpers for the example and the benchmarks: they build the
-# transposed matrices and structure lists that the .Call routines take.
+# R-side helpers for the examples and the benchmarks (run from the repository
+# root). The calls of the routines with every argument defaulted are the test
+# suite's own (tests/testthat/helper-*.R: qv_single_fit, qv_multi_fit,
+# qv_single_fit_heteroskedastic, qv_multi_predict, ...); the functions here
+# add the scaling of the outcome that a user would choose and call those.
+for (helper in c("helper-single-fit.R", "helper-single-fit-heteroskedastic.R", "helper-multi-fit.R",
+                 "helper-multi-predict.R")) {
+  source(file.path("tests", "testthat", helper))
+}
+rm(helper)
 
 qv_cutpoints <- function(X_cont, n_cut = 100) {
   lapply(seq_len(ncol(X_cont)), function(j) {
@@ -8,31 +16,31 @@ qv_cutpoints <- function(X_cont, n_cut = 100) {
   })
 }
 
+as_level_codes <- function(X_cat) {
+  if (is.null(X_cat)) return(no_cat())
+  storage.mode(X_cat) <- "integer"
+  X_cat
+}
+
 # Gaussian single-ensemble fit on the BART scale: y mapped to [-0.5, 0.5],
 # leaf sd 0.5 / (2 sqrt(M)), sigma^2 prior with nu = 3 and the 0.9 quantile
 # at the sample variance. Returns the raw result list plus the scaling.
-qv_single_fit <- function(y, X_cont, X_cat = NULL, X_cont_test = NULL, X_cat_test = NULL,
-                          cat_levels = NULL, M = 200, nd = 1000, burn = 1000, thin = 1,
-                          save_samples = TRUE, save_trees = TRUE, verbose = FALSE, print_every = 100,
-                          cutpoints = qv_cutpoints(X_cont)) {
+qv_scaled_single_fit <- function(y, X_cont, X_cat = NULL, X_cont_test = NULL, X_cat_test = NULL,
+                                 cat_levels = NULL, M = 200, nd = 1000, burn = 1000, thin = 1,
+                                 save_samples = TRUE, save_trees = TRUE, verbose = FALSE, print_every = 100,
+                                 cutpoints = qv_cutpoints(X_cont)) {
   y_min <- min(y); y_max <- max(y)
   y_s <- (y - y_min) / (y_max - y_min) - 0.5
   nu <- 3
   s2 <- var(y_s)
   lambda <- s2 * qchisq(0.1, nu) / nu
-  p <- ncol(X_cont) + if (is.null(X_cat)) 0 else ncol(X_cat)
-  empty_int <- matrix(integer(0), 0, 0)
-  empty_num <- matrix(numeric(0), 0, 0)
-  tXc <- t(X_cont)
-  tXk <- if (is.null(X_cat)) empty_int else t(X_cat)
-  tXc_test <- if (is.null(X_cont_test)) empty_num else t(X_cont_test)
-  tXk_test <- if (is.null(X_cat_test)) empty_int else t(X_cat_test)
-  storage.mode(tXk) <- "integer"; storage.mode(tXk_test) <- "integer"
-  fit <- .Call("_Quorvane_single_fit", y_s, matrix(1L, p, 1), tXc, tXk, tXc_test, tXk_test,
-               cutpoints, cat_levels, NULL, NULL, 2L, FALSE, 0.5, 1.0, FALSE, 3L, FALSE,
-               as.integer(M), 0.95, 2.0, 0.0, 0.5 / (2 * sqrt(M)), sqrt(s2), nu, lambda,
-               as.integer(nd), as.integer(burn), as.integer(thin), save_samples, save_trees,
-               verbose, as.integer(print_every), PACKAGE = "Quorvane")
+  fit <- qv_single_fit(y_s, X = X_cont, X_test = if (is.null(X_cont_test)) no_cont() else X_cont_test,
+                       X_cat = as_level_codes(X_cat), X_cat_test = as_level_codes(X_cat_test),
+                       cutpoints = cutpoints, cat_levels = cat_levels, M = as.integer(M),
+                       tau = 0.5 / (2 * sqrt(M)), sigma_init = sqrt(s2), nu = nu, lambda = lambda,
+                       nd = as.integer(nd), burn = as.integer(burn), thin = as.integer(thin),
+                       save_samples = save_samples, save_trees = save_trees, verbose = verbose,
+                       print_every = as.integer(print_every))
   fit$y_center <- y_min + 0.5 * (y_max - y_min)
   fit$y_scale <- y_max - y_min
   fit
@@ -40,9 +48,7 @@ qv_single_fit <- function(y, X_cont, X_cat = NULL, X_cont_test = NULL, X_cat_tes
 
 # Posterior draws of the Gaussian ensemble on new data, on the original scale.
 qv_predict_gaussian <- function(fit, X_cont, X_cat = NULL, M = 200) {
-  tXk <- if (is.null(X_cat)) matrix(integer(0), 0, 0) else t(X_cat)
-  storage.mode(tXk) <- "integer"
-  draws <- .Call("_Quorvane_single_predict", fit$trees, t(X_cont), tXk, as.integer(M),
+  draws <- .Call("_Quorvane_single_predict", fit$trees, t(X_cont), t(as_level_codes(X_cat)), as.integer(M),
                  "gaussian", "identity", FALSE, 100L, PACKAGE = "Quorvane")
   fit$y_center + fit$y_scale * draws
 }
@@ -52,26 +58,23 @@ qv_predict_gaussian <- function(fit, X_cont, X_cat = NULL, M = 200) {
 # that the log-variance trees start near 0; mean leaves sd range / (4 sqrt(M[1])),
 # log-variance leaves sd 1 / sqrt(M[2]). Returns the raw result list plus the
 # scaling: f = y_center + y_scale * fit, sd = y_scale * sigma.
-qv_single_fit_heteroskedastic <- function(y, X_cont, X_cont_test = NULL, M = c(200, 50), nd = 1000,
-                                          burn = 1000, thin = 1, save_samples = TRUE, save_trees = FALSE,
-                                          verbose = FALSE, print_every = 100, max_iter = 100,
-                                          cutpoints = qv_cutpoints(X_cont), y_scale = NULL) {
+qv_scaled_single_fit_heteroskedastic <- function(y, X_cont, X_cont_test = NULL, M = c(200, 50), nd = 1000,
+                                                 burn = 1000, thin = 1, save_samples = TRUE, save_trees = FALSE,
+                                                 verbose = FALSE, print_every = 100, max_iter = 100,
+                                                 cutpoints = qv_cutpoints(X_cont), y_scale = NULL) {
   if (is.null(y_scale)) {
-    pilot <- qv_single_fit(y, X_cont, M = 50, nd = 100, burn = 100, save_samples = FALSE, save_trees = FALSE,
-                           cutpoints = cutpoints)
+    pilot <- qv_scaled_single_fit(y, X_cont, M = 50, nd = 100, burn = 100, save_samples = FALSE,
+                                  save_trees = FALSE, cutpoints = cutpoints)
     y_scale <- pilot$y_scale * mean(pilot$sigma[-(1:100)])
   }
   y_center <- mean(y)
   y_s <- (y - y_center) / y_scale
-  p <- ncol(X_cont)
-  tXc_test <- if (is.null(X_cont_test)) matrix(numeric(0), 0, 0) else t(X_cont_test)
   M <- as.integer(M)
-  fit <- .Call("_Quorvane_single_fit_heteroskedastic", y_s, matrix(1L, p, 1), matrix(1L, p, 1), t(X_cont),
-               matrix(integer(0), 0, 0), tXc_test, matrix(integer(0), 0, 0), cutpoints, NULL, NULL, NULL, 2L,
-               FALSE, 0.5, 1.0, FALSE, 3L, FALSE, M, c(0.95, 0.95), c(2, 2), c(0, 0),
-               c(diff(range(y_s)) / (4 * sqrt(max(M[1], 1))), 1 / sqrt(max(M[2], 1))), as.integer(nd), as.integer(burn),
-               as.integer(thin), as.integer(max_iter), save_samples, save_trees, verbose, as.integer(print_every),
-               PACKAGE = "Quorvane")
+  fit <- qv_single_fit_heteroskedastic(
+    y_s, X = X_cont, X_test = if (is.null(X_cont_test)) no_cont() else X_cont_test, cutpoints = cutpoints, M = M,
+    tau = c(diff(range(y_s)) / (4 * sqrt(max(M[1], 1))), 1 / sqrt(max(M[2], 1))), nd = as.integer(nd),
+    burn = as.integer(burn), thin = as.integer(thin), max_iter = as.integer(max_iter), save_samples = save_samples,
+    save_trees = save_trees, verbose = verbose, print_every = as.integer(print_every))
   fit$y_center <- y_center
   fit$y_scale <- y_scale
   fit
@@ -83,23 +86,19 @@ qv_single_fit_heteroskedastic <- function(y, X_cont, X_cont_test = NULL, M = c(2
 # nu = 3 and the 0.9 quantile at 1. On the raw scale a coefficient of a
 # modifier is y_scale * beta_r, and an intercept (a column of ones) is
 # y_center + y_scale * beta_r. Returns the raw result list plus the scaling.
-qv_multi_fit <- function(y, Z, X_cont, Z_test = NULL, X_cont_test = NULL, M = rep(50L, ncol(Z)), nd = 1000,
-                         burn = 1000, thin = 1, save_samples = TRUE, save_trees = FALSE, verbose = FALSE,
-                         print_every = 100, cutpoints = qv_cutpoints(X_cont)) {
+qv_scaled_multi_fit <- function(y, Z, X_cont, Z_test = NULL, X_cont_test = NULL, M = rep(50L, ncol(Z)), nd = 1000,
+                                burn = 1000, thin = 1, save_samples = TRUE, save_trees = FALSE, verbose = FALSE,
+                                print_every = 100, cutpoints = qv_cutpoints(X_cont)) {
   y_center <- mean(y); y_scale <- sd(y)
   y_s <- (y - y_center) / y_scale
-  R <- ncol(Z); p <- ncol(X_cont)
   nu <- 3
-  lambda <- qchisq(0.1, nu) / nu
-  empty_int <- matrix(integer(0), 0, 0)
-  empty_num <- matrix(numeric(0), 0, 0)
-  tZ_test <- if (is.null(Z_test)) empty_num else t(Z_test)
-  tXc_test <- if (is.null(X_cont_test)) empty_num else t(X_cont_test)
   M <- as.integer(M)
-  fit <- .Call("_Quorvane_multi_fit", y_s, matrix(1L, p, R), t(Z), t(X_cont), empty_int, tZ_test, tXc_test,
-               empty_int, cutpoints, NULL, NULL, NULL, 2L, FALSE, 0.5, 1.0, FALSE, 3L, FALSE, M, rep(0.95, R),
-               rep(2.0, R), rep(0.0, R), 1 / sqrt(M), 1.0, nu, lambda, as.integer(nd), as.integer(burn),
-               as.integer(thin), save_samples, save_trees, verbose, as.integer(print_every), PACKAGE = "Quorvane")
+  fit <- qv_multi_fit(y_s, Z, X = X_cont, Z_test = if (is.null(Z_test)) no_cont() else Z_test,
+                      X_test = if (is.null(X_cont_test)) no_cont() else X_cont_test, cutpoints = cutpoints, M = M,
+                      tau = 1 / sqrt(M), sigma_init = 1.0, nu = nu, lambda = qchisq(0.1, nu) / nu,
+                      nd = as.integer(nd), burn = as.integer(burn), thin = as.integer(thin),
+                      save_samples = save_samples, save_trees = save_trees, verbose = verbose,
+                      print_every = as.integer(print_every))
   fit$y_center <- y_center
   fit$y_scale <- y_scale
   fit
@@ -107,12 +106,11 @@ qv_multi_fit <- function(y, Z, X_cont, Z_test = NULL, X_cont_test = NULL, M = re
 
 # Coefficient draws (nd x n x R) and fitted values (nd x n) of a
 # varying-coefficient Gaussian fit on new data, from its stored trees
-# (qv_multi_fit with save_trees = TRUE), on the raw scales: rescale_beta maps
-# the standardised coefficients back (Z[, 1] a column of ones, the other
-# modifiers unscaled).
+# (qv_scaled_multi_fit with save_trees = TRUE), on the raw scales:
+# rescale_beta maps the standardised coefficients back (Z[, 1] a column of
+# ones, the other modifiers unscaled).
 qv_predict_multi <- function(fit, Z, X_cont, M) {
-  pred <- .Call("_Quorvane_multi_predict", fit$trees, t(Z), t(X_cont), matrix(integer(0), 0, 0), as.integer(M),
-                "gaussian", "identity", FALSE, FALSE, 100L, PACKAGE = "Quorvane")
+  pred <- qv_multi_predict(fit$trees, t(Z), t(X_cont), M = as.integer(M), print_every = 100L)
   R <- ncol(Z)
   beta <- .Call("_Quorvane_rescale_beta", pred$raw_beta, fit$y_center, fit$y_scale, rep(0, R), rep(1, R),
                 seq_len(R) - 1L, PACKAGE = "Quorvane")

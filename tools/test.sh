@@ -8,6 +8,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 mkdir -p "$root/out"
 
+bash tools/check_makevars.sh || { echo "0 passed, 1 failed"; exit 1; }
 bash tools/setup.sh || { echo "0 passed, 1 failed"; exit 1; }
 bash tools/install.sh || { echo "0 passed, 1 failed"; exit 1; }
 

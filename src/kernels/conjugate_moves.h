@@ -182,8 +182,8 @@ struct single_terms : list_terms<single_terms<Var> > {
     dP = double_pair{var.inverse(i), var.inverse(j)};
     dm = r / double_pair{var(i), var(j)};
   }
-  // the tree's value at these observations changes from old to new
-  // (fit_sum: see kernel_scratch; new_mu is added there too)
+  // the tree's value at these observations changes from old to new (and,
+  // when fit_sum is given, new_mu is added to it at each of them)
   void settle(const std::vector<int>& obs, std::size_t from, std::size_t to, double old_mu, double new_mu,
               double* fit_sum = 0) const {
     double* rp = di.rp;
@@ -573,10 +573,12 @@ void draw_mu_settle(tree& t, jump_post_map& jp_map, leaf_map& ss_train, RNG& gen
 // One grow-or-prune step, then a redraw of every leaf. Partial = true: rp
 // holds the partial residual without this tree. Partial = false: rp holds the
 // full residual; the tree's fit is read on the fly and the new fit taken out
-// after the draws, so rp leaves the call as the full residual again.
+// after the draws, so rp leaves the call as the full residual again, and
+// fit_sum (when given) receives the new leaf value of every observation.
 template <bool Partial, class Terms>
 void update_conjugate(tree& t, leaf_map& ss_train, leaf_map& ss_test, int& accept, data_info& di_train,
-                      data_info& di_test, tree_prior_info& tpi, RNG& gen, const Terms& terms) {
+                      data_info& di_test, tree_prior_info& tpi, RNG& gen, const Terms& terms,
+                      double* fit_sum = 0) {
   accept = 0;
   const bool one_node = !t.left && !t.right;  // a tree of size 1
   jump_post_map jp_map;
@@ -617,7 +619,7 @@ void update_conjugate(tree& t, leaf_map& ss_train, leaf_map& ss_test, int& accep
   if (Partial) {
     draw_mu(t, jp_map, gen);
   } else {
-    draw_mu_settle(t, jp_map, ss_train, gen, terms, moved, keep.fit_sum);
+    draw_mu_settle(t, jp_map, ss_train, gen, terms, moved, fit_sum);
   }
 }
 

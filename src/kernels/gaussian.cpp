@@ -2,75 +2,9 @@
 
 #include <cmath>
 #include <stdexcept>
-#include <string>
 
 #include "kernels/conjugate_moves.h"
 #include "kernels/leaf_moves.h"
-#include "kernels/leaf_split.h"
-#include "model/console.h"
-
-// ---------------------------------------------------------------------------
-// Routing shared with the other kernel families
-
-void routing_failure(const rule_t& rule, int i, const data_info& di, const char* who) {
-  if (!rule.is_cat) {
-    double x = di.x_cont[static_cast<long>(i) * di.p_cont + rule.v_aa];
-    console_line() << "  i = " << i << " v = " << rule.v_aa + 1 << "  value = " << x << " cutpoint = " << rule.c;
-    throw std::runtime_error(std::string("[") + who +
-                             "]: could not assign observation to left or right child in axis-aligned split!");
-  }
-  int k = di.x_cat[static_cast<long>(i) * di.p_cat + rule.v_cat];
-  console_line() << "i = " << i << "v = " << rule.v_cat + 1 << "  value = " << k;
-  {
-    console_line line;
-    line << "left values:";
-    for (int lv : rule.l_vals) line << " " << lv;
-  }
-  {
-    console_line line;
-    line << "right values:";
-    for (int rv : rule.r_vals) line << " " << rv;
-  }
-  throw std::runtime_error(std::string("[") + who +
-                           "]: could not assign observation to left or right child in categorical split!");
-}
-
-void split_leaf_list(const std::vector<int>& obs, std::vector<int>& left, std::vector<int>& right, const rule_t& rule,
-                     const data_info& di, const char* who) {
-  const std::size_t n = obs.size(), l0 = left.size(), r0 = right.size();
-  left.resize(l0 + n);
-  right.resize(r0 + n);
-  int* l = left.data() + l0;
-  int* r = right.data() + r0;
-  std::size_t nl = 0, nr = 0;
-  try {
-    const rule_router router(rule, di, who);
-    for (std::size_t k = 0; k < n; ++k) {
-      const int i = obs[k];
-      place_on_side(l, r, nl, nr, i, router.side(i));
-    }
-  } catch (...) {
-    left.resize(l0 + nl);
-    right.resize(r0 + nr);
-    throw;
-  }
-  left.resize(l0 + nl);
-  right.resize(r0 + nr);
-}
-
-void add_kept_terms(jump_post& jp, const double* P, const double* m, std::size_t n) {
-  double sum_P = jp.P, sum_m = jp.m;
-  if (P) {
-    for (std::size_t k = 0; k < n; ++k) {
-      sum_P += P[k];
-      sum_m += m[k];
-    }
-  } else {
-    for (std::size_t k = 0; k < n; ++k) sum_m += m[k];
-  }
-  jp.P = sum_P;
-  jp.m = sum_m;
-}
 
 namespace {
 single_terms<common_variance> gaussian_single(double sigma, data_info& di, const tree_prior_info& tpi) {
@@ -181,17 +115,17 @@ void update_tree_multi(tree& t, leaf_map& ss_train, leaf_map& ss_test, int& acce
 }
 
 void backfit_tree_single(tree& t, leaf_map& ss_train, leaf_map& ss_test, int& accept, double& sigma,
-                         data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen) {
+                         data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen, double* fit_sum) {
   update_conjugate<false>(t, ss_train, ss_test, accept, di_train, di_test, tpi, gen,
-                          gaussian_single(sigma, di_train, tpi));
+                          gaussian_single(sigma, di_train, tpi), fit_sum);
 }
 
 void backfit_tree_multi(tree& t, leaf_map& ss_train, leaf_map& ss_test, int& accept, int& r, double& sigma,
                         data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen,
-                        const double* z2_over_var) {
+                        const double* z2_over_var, double* fit_sum) {
   multi_terms<common_variance> terms = gaussian_multi(r, sigma, di_train, tpi);
   terms.z2_over_var = z2_over_var;
-  update_conjugate<false>(t, ss_train, ss_test, accept, di_train, di_test, tpi, gen, terms);
+  update_conjugate<false>(t, ss_train, ss_test, accept, di_train, di_test, tpi, gen, terms, fit_sum);
 }
 
 void modifier_weights(const data_info& di, int r, double sigma, double* weights) {

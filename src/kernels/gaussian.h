@@ -20,7 +20,8 @@ struct jump_post {
 typedef std::map<int, jump_post, std::less<int>, pooled_allocator<std::pair<const int, jump_post> > > jump_post_map;
 
 // One grow-or-prune Metropolis-Hastings step against the partial residual,
-// then a redraw of every leaf value.
+// then a redraw of every leaf value. Only tests call these two (the samplers
+// use backfit_tree_* below); they stay as the kernels' step interface.
 void update_tree_single(tree& t, leaf_map& ss_train, leaf_map& ss_test, int& accept, double& sigma,
                         data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen);
 void update_tree_multi(tree& t, leaf_map& ss_train, leaf_map& ss_test, int& accept, int& r, double& sigma,
@@ -33,17 +34,26 @@ void update_tree_multi(tree& t, leaf_map& ss_train, leaf_map& ss_test, int& acce
 // full residual of the moved tree. Same draws, and the same rp to the last
 // bit, as adding the tree's fit into rp, calling update_tree_*, and taking the
 // new fit out; one pass over the observations fewer.
+//
+// fit_sum, when given, also receives the moved tree's new fit (unweighted by
+// any modifier): its new leaf value is added to fit_sum[i] of every training
+// observation i of the leaf. A pass over an ensemble's trees in order then
+// leaves there the same sums as adding the trees' fits one tree after
+// another.
 void backfit_tree_single(tree& t, leaf_map& ss_train, leaf_map& ss_test, int& accept, double& sigma,
-                         data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen);
+                         data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen,
+                         double* fit_sum = 0);
 // z2_over_var, when given, lists every training observation's
 // z_{r,i} * z_{r,i} / (sigma * sigma) (modifier_weights), so that a pass over
 // an ensemble's trees forms them once; the draws are the same.
 void backfit_tree_multi(tree& t, leaf_map& ss_train, leaf_map& ss_test, int& accept, int& r, double& sigma,
                         data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen,
-                        const double* z2_over_var = 0);
+                        const double* z2_over_var = 0, double* fit_sum = 0);
 // weights[i] = z * z / (sigma * sigma) with z = di.z[i*R + r], i = 0..n-1.
 void modifier_weights(const data_info& di, int r, double sigma, double* weights);
 
+// Each part of a move on its own. The moves run the shared bodies of
+// conjugate_moves.h, so only tests call these; they stay as the interface.
 void grow_tree_single(tree& t, leaf_map& ss_train, leaf_map& ss_test, jump_post_map& jp_map, int& accept,
                       double& sigma, data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen);
 void grow_tree_multi(tree& t, leaf_map& ss_train, leaf_map& ss_test, jump_post_map& jp_map, int& accept, int& r,

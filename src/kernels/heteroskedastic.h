@@ -13,6 +13,8 @@
 // with observation i weighted by 1/sigma_i^2 instead of 1/sigma^2; the error
 // texts are theirs.
 
+// Only tests call these two (the samplers use backfit_tree_heteroskedastic_*);
+// they stay as the kernels' step interface.
 void update_tree_heteroskedastic_single(tree& t, leaf_map& ss_train, leaf_map& ss_test, int& accept,
                                         data_info& di_train, data_info& di_test, tree_prior_info& tpi, RNG& gen);
 void update_tree_heteroskedastic_multi(tree& t, leaf_map& ss_train, leaf_map& ss_test, int& accept, int& r,
@@ -34,6 +36,8 @@ void backfit_tree_heteroskedastic_multi(tree& t, leaf_map& ss_train, leaf_map& s
 // weight the heteroskedastic kernels give observation i.
 void log_variances_to_variances(const double* eta, int n, double* variance);
 
+// Each part of a move on its own. The moves run the shared bodies of
+// conjugate_moves.h, so only tests call these; they stay as the interface.
 void grow_tree_heteroskedastic_single(tree& t, leaf_map& ss_train, leaf_map& ss_test, jump_post_map& jp_map,
                                       int& accept, data_info& di_train, data_info& di_test, tree_prior_info& tpi,
                                       RNG& gen);

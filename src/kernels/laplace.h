@@ -32,13 +32,17 @@ void update_tree_gen_multi(tree& t, leaf_map& ss_train, leaf_map& ss_test, lapla
                            RNG& gen);
 
 // The same step with approximations computed afresh for every leaf at entry
-// and discarded at exit.
+// and discarded at exit. No sampler calls these; they stay as the interface's
+// form of the step without kept approximations.
 void update_tree_gen_single_old(tree& t, leaf_map& ss_train, leaf_map& ss_test, int& accept, data_info& di_train,
                                 data_info& di_test, tree_prior_info& tpi, GenModel& model, RNG& gen);
 void update_tree_gen_multi_old(tree& t, leaf_map& ss_train, leaf_map& ss_test, int& accept, int& r,
                                data_info& di_train, data_info& di_test, tree_prior_info& tpi, GenModel& model,
                                RNG& gen);
 
+// The moves and their leaf bookkeeping on their own. update_tree_gen_* runs
+// the shared bodies directly, so only tests call these; they stay as the
+// interface.
 void grow_tree_gen_single(tree& t, leaf_map& ss_train, leaf_map& ss_test, laplace_map& lap_map, int& accept,
                           data_info& di_train, data_info& di_test, tree_prior_info& tpi, GenModel& model, RNG& gen);
 void grow_tree_gen_multi(tree& t, leaf_map& ss_train, leaf_map& ss_test, laplace_map& lap_map, int& accept, int& r,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/records.h"
+#include "model/routing.h"
 #include "model/tree.h"
 
 // Routing of a leaf's observations to the two children a rule would create,
@@ -17,26 +18,10 @@
 // Prints the diagnostic block for observation i and raises the routing error.
 [[noreturn]] void routing_failure(const rule_t& rule, int i, const data_info& di, const char* who);
 
-// True when observation i of di goes to the right child under rule.
-inline bool goes_right(const rule_t& rule, int i, const data_info& di, const char* who) {
-  if (!rule.is_cat) {
-    double x = di.x_cont[static_cast<long>(i) * di.p_cont + rule.v_aa];
-    if (x < rule.c) return false;
-    if (rule.c <= x) return true;
-  } else {
-    int k = di.x_cat[static_cast<long>(i) * di.p_cat + rule.v_cat];
-    bool l = rule.l_vals.count(k) > 0;
-    bool r = rule.r_vals.count(k) > 0;
-    if (l && !r) return false;
-    if (r && !l) return true;
-  }
-  routing_failure(rule, i, di, who);
-}
-
-// The side of each observation under one rule, for routing many
-// observations: a categorical rule's level sets are looked up in a table when
-// their codes span at most 256 values. side() gives 0 (left) or 1 (right) and
-// raises the routing error where goes_right does.
+// The side (0 left, 1 right) of each observation under one rule, for routing
+// many observations; side() raises the routing error where the rule sends an
+// observation nowhere. A categorical rule's sides are looked up in a table
+// when its level codes span at most 256 values.
 class rule_router {
 public:
   rule_router(const rule_t& rule, const data_info& di, const char* who) : rule_(rule), di_(di), who_(who) {
@@ -63,23 +48,24 @@ public:
     table_ = true;
     lo_ = lo;
     span_ = hi - lo + 1;
-    for (int v = 0; v < span_; ++v) side_[v] = 2;
-    for (int v : rule.l_vals) side_[v - lo] = 0;
-    for (int v : rule.r_vals) side_[v - lo] = side_[v - lo] == 0 ? 2 : 1;
+    for (int v = 0; v < span_; ++v) side_[v] = 0;
+    for (int v : rule.l_vals) side_[v - lo] |= level_left;
+    for (int v : rule.r_vals) side_[v - lo] |= level_right;
+    for (int v = 0; v < span_; ++v) side_[v] = static_cast<unsigned char>(side_of_level(side_[v]));
   }
   __attribute__((always_inline)) int side(int i) const {
     const long at = static_cast<long>(i) * stride_;
+    int s;
     if (!rule_.is_cat) {
-      // x < c goes left, c <= x right; a NaN on either side goes nowhere
-      const double x = x_[at];
-      if (__builtin_expect(!std::isunordered(x, rule_.c), 1)) return rule_.c <= x;
+      s = side_of_value(x_[at], rule_.c);
     } else if (table_) {
       const long v = static_cast<long>(k_[at]) - lo_;
-      if (v >= 0 && v < span_ && side_[v] != 2) return side_[v];
+      s = v >= 0 && v < span_ ? side_[v] : static_cast<int>(go_nowhere);
     } else {
-      return goes_right(rule_, i, di_, who_) ? 1 : 0;
+      s = side_of_level(level_membership(rule_, k_[at]));
     }
-    routing_failure(rule_, i, di_, who_);
+    if (__builtin_expect(s == go_nowhere, 0)) routing_failure(rule_, i, di_, who_);
+    return s;
   }
 
 private:
@@ -92,7 +78,7 @@ private:
   bool table_ = false;
   int lo_ = 0;
   int span_ = 0;
-  unsigned char side_[256];
+  unsigned char side_[256];  // by level code - lo_: the side of that level
 };
 
 // Writes observation i at the end of both lists and advances only the count

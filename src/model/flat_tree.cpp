@@ -46,75 +46,37 @@ void flat_to_tree(const flat_forest& forest, std::size_t which, tree& t) {
 
 namespace {
 
-// Follows the rules from `nd` down to a leaf; null when a rule cannot route
-// the observation, with the reason in `why` and the failing node in `at`.
-inline const flat_node* route(const flat_node* nd, const unsigned char* levels, const double* xc, const int* xk,
-                              route_failure& why, const flat_node*& at) {
+// Membership of level code k in a categorical rule's level table; codes
+// beyond the table (negative ones too) are in neither set.
+inline unsigned membership_of(const flat_node* nd, const unsigned char* levels, int k) {
+  return static_cast<unsigned>(k) < nd->nlev ? levels[nd->lev + static_cast<unsigned>(k)] : 0u;
+}
+
+// Follows the rules from `nd` down to a leaf; null when a rule sends the
+// observation nowhere, with that rule's node in `stop`. Only a failure
+// branches: the step to the side taken is a conditional move.
+inline const flat_node* descend(const flat_node* nd, const unsigned char* levels, const double* xc, const int* xk,
+                                const flat_node*& stop) {
   while (nd->kind != flat_leaf) {
+    int side = go_nowhere;
     if (nd->kind == flat_cont) {
-      if (!xc) {
-        why = route_failure::no_cont;
-        at = nd;
-        return 0;
-      }
-      double x = xc[nd->var];
-      if (x < nd->value) {
-        ++nd;
-      } else if (nd->value <= x) {
-        nd += nd->right;
-      } else {
-        why = route_failure::unresolved_cont;
-        at = nd;
-        return 0;
-      }
-    } else {
-      if (!xk) {
-        why = route_failure::no_cat;
-        at = nd;
-        return 0;
-      }
-      int k = xk[nd->var];
-      unsigned char side = (k >= 0 && static_cast<unsigned>(k) < nd->nlev) ? levels[nd->lev + k] : 0;
-      if (side == level_left) {
-        ++nd;
-      } else if (side == level_right) {
-        nd += nd->right;
-      } else {
-        why = side ? route_failure::both_sets : route_failure::neither_set;
-        at = nd;
-        return 0;
-      }
+      if (xc) side = side_of_value(xc[nd->var], nd->value);
+    } else if (xk) {
+      side = side_of_level(membership_of(nd, levels, xk[nd->var]));
     }
+    if (side == go_nowhere) {
+      stop = nd;
+      return 0;
+    }
+    nd += side == go_left ? 1 : nd->right;
   }
   return nd;
 }
 
-}  // namespace
-
-namespace {
-
-// route without the reason: the evaluation loop. The branch on the side of a
-// rule is left to a conditional move; only failures branch.
-inline const flat_node* descend(const flat_node* nd, const unsigned char* levels, const double* xc, const int* xk) {
-  while (nd->kind != flat_leaf) {
-    int step;
-    if (nd->kind == flat_cont) {
-      if (!xc) return 0;
-      const double x = xc[nd->var];
-      const bool lt = x < nd->value;
-      const bool ge = nd->value <= x;
-      if (!(lt | ge)) return 0;
-      step = lt ? 1 : nd->right;
-    } else {
-      if (!xk) return 0;
-      const int k = xk[nd->var];
-      const unsigned char side = static_cast<unsigned>(k) < nd->nlev ? levels[nd->lev + static_cast<unsigned>(k)] : 0;
-      if (side != level_left && side != level_right) return 0;
-      step = side == level_left ? 1 : nd->right;
-    }
-    nd += step;
-  }
-  return nd;
+// Why the rule at `nd` sends the observation (xc, xk) nowhere.
+route_failure failure_at(const flat_node* nd, const unsigned char* levels, const double* xc, const int* xk) {
+  if (nd->kind == flat_cont) return xc ? route_failure::unresolved_cont : route_failure::no_cont;
+  return xk ? level_failure(membership_of(nd, levels, xk[nd->var])) : route_failure::no_cat;
 }
 
 // Observations per block: a block's predictor rows stay in the first-level
@@ -144,39 +106,108 @@ bool same_rules(const flat_forest& fa, std::size_t a, const flat_forest& fb, std
   return true;
 }
 
+// Prepares the cache for a pass of `forest` over n observations: marks the
+// trees whose leaves it holds from the previous pass (reuse) and the trees
+// whose leaves it will hold after this one (filled). False when the pass is
+// not cached (no cache, no observations, or more entries than it keeps).
+bool plan_cache(leaf_cache* cache, const flat_forest& forest, int n) {
+  if (!cache) return false;
+  const std::size_t n_obs = static_cast<std::size_t>(n);
+  const std::size_t n_trees = forest.roots.size();
+  if (n_obs == 0 || n_trees * n_obs > leaf_cache::max_entries) {
+    cache->filled.clear();
+    return false;
+  }
+  if (cache->n != n) {
+    cache->n = n;
+    cache->filled.clear();
+  }
+  cache->reuse.assign(n_trees, 0);
+  cache->filled.resize(n_trees, 0);
+  cache->leaf.resize(n_trees * n_obs);
+  for (std::size_t t = 0; t < n_trees; ++t) {
+    const std::size_t end = t + 1 < n_trees ? forest.roots[t + 1] : forest.nodes.size();
+    const bool small = end - forest.roots[t] < unroutable;
+    cache->reuse[t] = small && cache->filled[t] && t < cache->previous.roots.size() &&
+                      same_rules(cache->previous, t, forest, t);
+    cache->filled[t] = small;
+  }
+  return true;
+}
+
+// The predictor rows of one data set as an evaluation reads them (null where
+// the data have no predictors of a kind).
+struct flat_rows {
+  const double* x_cont;
+  const int* x_cat;
+  std::size_t p_cont, p_cat;
+  explicit flat_rows(const data_info& di)
+      : x_cont(di.x_cont), x_cat(di.x_cat), p_cont(static_cast<std::size_t>(di.p_cont)),
+        p_cat(static_cast<std::size_t>(di.p_cat)) {}
+  const double* cont(std::size_t i) const { return x_cont ? x_cont + i * p_cont : 0; }
+  const int* cat(std::size_t i) const { return x_cat ? x_cat + i * p_cat : 0; }
+};
+
+typedef std::vector<std::pair<int, int> > failure_list;  // (observation, tree)
+
+// Adds to fit[b0..b1-1] the values of the leaves that tree t (rooted at
+// root) sends those observations to, noting each leaf in leaf_of when given;
+// NaN and a failure entry where a rule sends one nowhere.
+void add_routed(double* fit, const flat_node* root, const unsigned char* levels, const flat_rows& rows,
+                std::uint16_t* leaf_of, std::size_t t, std::size_t b0, std::size_t b1, failure_list& failed) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const flat_node* stop = 0;
+  for (std::size_t i = b0; i < b1; ++i) {
+    const flat_node* leaf = descend(root, levels, rows.cont(i), rows.cat(i), stop);
+    if (leaf) {
+      fit[i] += leaf->value;
+      if (leaf_of) leaf_of[i] = static_cast<std::uint16_t>(leaf - root);
+    } else {
+      fit[i] += nan;
+      if (leaf_of) leaf_of[i] = unroutable;
+      failed.push_back(std::make_pair(static_cast<int>(i), static_cast<int>(t)));
+    }
+  }
+}
+
+// The same with each observation's leaf read from leaf_of.
+void add_cached(double* fit, const flat_node* root, const std::uint16_t* leaf_of, std::size_t t, std::size_t b0,
+                std::size_t b1, failure_list& failed) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (std::size_t i = b0; i < b1; ++i) {
+    if (leaf_of[i] != unroutable) {
+      fit[i] += root[leaf_of[i]].value;
+    } else {
+      fit[i] += nan;
+      failed.push_back(std::make_pair(static_cast<int>(i), static_cast<int>(t)));
+    }
+  }
+}
+
+// Prints the routing lines of the failures in the order in which
+// observation-by-observation evaluation prints them.
+void report_failures(failure_list& failed, const flat_forest& forest, const flat_rows& rows) {
+  std::sort(failed.begin(), failed.end());
+  const flat_node* stop = 0;
+  for (const std::pair<int, int>& f : failed) {
+    const double* xc = rows.cont(static_cast<std::size_t>(f.first));
+    const int* xk = rows.cat(static_cast<std::size_t>(f.first));
+    descend(forest.nodes.data() + forest.roots[f.second], forest.levels.data(), xc, xk, stop);
+    const route_failure why = failure_at(stop, forest.levels.data(), xc, xk);
+    print_route_failure(why, why == route_failure::unresolved_cont ? xc[stop->var] : 0.0, stop->value);
+  }
+}
+
 }  // namespace
 
 void fit_flat_ensemble(std::vector<double>& fit, const flat_forest& forest, data_info& di, leaf_cache* cache) {
   if (fit.size() != static_cast<std::size_t>(di.n)) throw std::runtime_error("[fit_ensemble]: size of fit must be equal to di.n!");
   std::fill(fit.begin(), fit.end(), 0.0);
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  const unsigned char* levels = forest.levels.data();
-  const double* x_cont = di.x_cont;
-  const int* x_cat = di.x_cat;
-  const long p_cont = di.p_cont, p_cat = di.p_cat;
+  const bool caching = plan_cache(cache, forest, di.n);
+  const flat_rows rows(di);
   const std::size_t n = static_cast<std::size_t>(di.n);
   const std::size_t n_trees = forest.roots.size();
-  std::vector<std::pair<int, int> > failed;  // (observation, tree)
-
-  // which trees read their leaves from the cache and which refill it
-  const bool caching = cache && n > 0 && n_trees * n <= leaf_cache::max_entries;
-  if (caching) {
-    if (cache->n != di.n) {
-      cache->n = di.n;
-      cache->filled.clear();
-    }
-    cache->reuse.assign(n_trees, 0);
-    cache->filled.resize(n_trees, 0);
-    cache->leaf.resize(n_trees * n);
-    for (std::size_t t = 0; t < n_trees; ++t) {
-      const std::size_t end = t + 1 < n_trees ? forest.roots[t + 1] : forest.nodes.size();
-      const bool small = end - forest.roots[t] < unroutable;
-      cache->reuse[t] = small && cache->filled[t] && t < cache->previous.roots.size() &&
-                        same_rules(cache->previous, t, forest, t);
-      cache->filled[t] = small;
-    }
-  }
-
+  failure_list failed;
   for (std::size_t b0 = 0; b0 < n; b0 += block_rows) {
     const std::size_t b1 = std::min(n, b0 + block_rows);
     for (std::size_t t = 0; t < n_trees; ++t) {
@@ -185,44 +216,14 @@ void fit_flat_ensemble(std::vector<double>& fit, const flat_forest& forest, data
         for (std::size_t i = b0; i < b1; ++i) fit[i] += root->value;
         continue;
       }
-      std::uint16_t* leaf_of = caching ? cache->leaf.data() + t * n : 0;
+      std::uint16_t* leaf_of = caching && cache->filled[t] ? cache->leaf.data() + t * n : 0;
       if (caching && cache->reuse[t]) {
-        for (std::size_t i = b0; i < b1; ++i) {
-          if (leaf_of[i] != unroutable) {
-            fit[i] += root[leaf_of[i]].value;
-          } else {
-            fit[i] += nan;
-            failed.push_back(std::make_pair(static_cast<int>(i), static_cast<int>(t)));
-          }
-        }
-        continue;
-      }
-      if (caching && !cache->filled[t]) leaf_of = 0;
-      for (std::size_t i = b0; i < b1; ++i) {
-        const flat_node* leaf = descend(root, levels, x_cont ? x_cont + i * p_cont : 0, x_cat ? x_cat + i * p_cat : 0);
-        if (leaf) {
-          fit[i] += leaf->value;
-          if (leaf_of) leaf_of[i] = static_cast<std::uint16_t>(leaf - root);
-        } else {
-          fit[i] += nan;
-          if (leaf_of) leaf_of[i] = unroutable;
-          failed.push_back(std::make_pair(static_cast<int>(i), static_cast<int>(t)));
-        }
+        add_cached(fit.data(), root, leaf_of, t, b0, b1, failed);
+      } else {
+        add_routed(fit.data(), root, forest.levels.data(), rows, leaf_of, t, b0, b1, failed);
       }
     }
   }
   if (caching) cache->previous = forest;
-  else if (cache) cache->filled.clear();
-
-  // the routing lines, in the order in which observation-by-observation
-  // evaluation prints them
-  std::sort(failed.begin(), failed.end());
-  route_failure why = route_failure::no_cont;
-  const flat_node* at = 0;
-  for (const std::pair<int, int>& f : failed) {
-    const double* xc = x_cont ? x_cont + f.first * p_cont : 0;
-    const int* xk = x_cat ? x_cat + f.first * p_cat : 0;
-    route(forest.nodes.data() + forest.roots[f.second], levels, xc, xk, why, at);
-    print_route_failure(why, why == route_failure::unresolved_cont ? xc[at->var] : 0.0, at->value);
-  }
+  report_failures(failed, forest, rows);
 }

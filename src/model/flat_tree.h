@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/records.h"
+#include "model/routing.h"
 #include "model/tree.h"
 
 // One node of a tree stored in a block of nodes in pre-order: an internal
@@ -22,15 +23,11 @@ struct flat_node {
 
 enum : int { flat_leaf = 0, flat_cont = 1, flat_cat = 2 };
 
-// Entries of a level table, indexed by level code: the sides a level goes to.
-const unsigned char level_left = 1;
-const unsigned char level_right = 2;
-
 // The trees of one ensemble: their nodes one after the other, the level
 // tables of their categorical rules, and where each tree starts.
 struct flat_forest {
   std::vector<flat_node> nodes;
-  std::vector<unsigned char> levels;
+  std::vector<unsigned char> levels;  // by level code: membership of the rule's sets (level_left | level_right)
   std::vector<std::size_t> roots;
   void clear() {
     nodes.clear();

@@ -67,11 +67,6 @@ struct kernel_scratch {
   std::vector<double> P_after;
   double P_after_start = 0.0;
   double P_after_step = 0.0;
-  // When set (by a sampler that sums its trees' fits at this iteration), the
-  // backfitting updates add each tree's new leaf value to fit_sum[i] of every
-  // observation i of the leaf: after a pass over the trees in order it holds
-  // the same sums as adding the trees' fits one tree after another.
-  double* fit_sum = 0;
 };
 
 // One ensemble's tree prior, leaf prior and predictor structure. Every

@@ -30,6 +30,8 @@ public:
   double lo_trunc_norm(double mu, double a);
   double hi_trunc_norm(double mu, double b);
 
+  // No sampler draws these; they stay as part of the generator's interface
+  // (each is checked against R's own draws).
   double exponential(double scale);
   double gumbel();
   double laplace(double mu, double b);
@@ -38,7 +40,8 @@ public:
   int multinomial(const int& n, const std::vector<double>* w);
   void dirichlet(std::vector<double>& theta, std::vector<double>& concentration);
 
-  // Armadillo-valued draws; callers include RcppArmadillo.
+  // Armadillo-valued draws; callers include RcppArmadillo. Like the group
+  // above, kept for the interface: no sampler draws them.
   arma::Col<double> std_norm_vec(int n);
   arma::Mat<double> std_norm_mat(int r, int c);
   arma::Col<double> mvnormal(arma::Col<double> m, arma::Mat<double> P);

@@ -140,17 +140,15 @@ tree::tree_p tree::get_bn(double* x_cont_row, int* x_cat_row) {
   tree_p n = this;
   while (n->left) {
     const rule_t& r = n->rule;
+    int side;
     if (!r.is_cat) {
       if (!x_cont_row) {
         print_route_failure(route_failure::no_cont, 0.0, 0.0);
         return 0;
       }
-      double x = x_cont_row[r.v_aa];
-      if (x < r.c) {
-        n = n->left;
-      } else if (r.c <= x) {
-        n = n->right;
-      } else {
+      const double x = x_cont_row[r.v_aa];
+      side = side_of_value(x, r.c);
+      if (side == go_nowhere) {
         print_route_failure(route_failure::unresolved_cont, x, r.c);
         return 0;
       }
@@ -159,41 +157,17 @@ tree::tree_p tree::get_bn(double* x_cont_row, int* x_cat_row) {
         print_route_failure(route_failure::no_cat, 0.0, 0.0);
         return 0;
       }
-      int k = x_cat_row[r.v_cat];
-      bool in_l = r.l_vals.count(k) > 0;
-      bool in_r = r.r_vals.count(k) > 0;
-      if (in_l && !in_r) {
-        n = n->left;
-      } else if (in_r && !in_l) {
-        n = n->right;
-      } else {
-        print_route_failure(in_l ? route_failure::both_sets : route_failure::neither_set, 0.0, 0.0);
+      const int k = x_cat_row[r.v_cat];
+      const unsigned membership = level_membership(r, k);
+      side = side_of_level(membership);
+      if (side == go_nowhere) {
+        print_route_failure(level_failure(membership), 0.0, 0.0);
         return 0;
       }
     }
+    n = side == go_left ? n->left : n->right;
   }
   return n;
-}
-
-void print_route_failure(route_failure why, double x, double c) {
-  switch (why) {
-    case route_failure::no_cont:
-      console_line() << "[get_bn]: encountered continuous decision rule but no continuous predictors were supplied!";
-      break;
-    case route_failure::unresolved_cont:
-      console_line() << "[get_bn]: could not resolve continuous decision rule: ";
-      console_line() << "    x = " << x << " and c = " << c;
-      break;
-    case route_failure::no_cat:
-      console_line() << "[get_bn]: encountered categorical decision rule but no categorical predictors were supplied!";
-      break;
-    case route_failure::both_sets:
-      console_line() << "[get_bn]: value of categorical predictor in both left & right cutset!";
-      break;
-    case route_failure::neither_set:
-      console_line() << "[get_bn]: could not find value of categorical predictor in either left or right cutset!";
-      break;
-  }
 }
 
 double tree::evaluate(double* x_cont_row, int* x_cat_row) {
@@ -281,22 +255,20 @@ void tree::cp(tree_p n, tree_cp o) {
 
 // ------------------------------------------------------------------- print
 
+void print_level_line(const char* head, const std::set<int>& levels) {
+  console_line line;
+  line << head;
+  for (int lv : levels) line << " " << lv;
+}
+
 void tree::print(bool whole) const {
   if (!parent && whole) console_line() << "tree size:" << get_treesize();
   if (!left) {
     console_line() << "id." << get_nid() << "  mu: " << mu;
   } else if (rule.is_cat) {
     console_line() << "id." << get_nid() << "  split on categorical X_cat[," << (rule.v_cat + 1) << "]";
-    {
-      console_line l;
-      l << "    left levels: ";
-      for (int lv : rule.l_vals) l << " " << lv;
-    }
-    {
-      console_line r;
-      r << "    right levels: ";
-      for (int lv : rule.r_vals) r << " " << lv;
-    }
+    print_level_line("    left levels: ", rule.l_vals);
+    print_level_line("    right levels: ", rule.r_vals);
   } else {
     console_line() << "id." << get_nid() << "  axis-aligned split on X_cont[," << (rule.v_aa + 1)
                    << "] at c = " << rule.c;

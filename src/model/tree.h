@@ -26,6 +26,9 @@ struct rule_t {
   }
 };
 
+// One console line: head, then " " and each level of the set in order.
+void print_level_line(const char* head, const std::set<int>& levels);
+
 // A node of a regression tree; a tree is referred to by its root. Node ids
 // are derived: root 1, children of n are 2n and 2n + 1.
 class tree {

@@ -19,10 +19,14 @@ public:
   std::map<char, std::string> hex_to_str_lookup;
   set_str_conversion();
   ~set_str_conversion();
+  // Prediction decodes level strings in tree_text_reader; this stays as the
+  // interface's decoder of one string.
   std::set<int> hex_to_set(int& K, std::string& hex_str);
 };
 
 std::string write_tree(tree& t, tree_prior_info& tpi, set_str_conversion& conv);
+// Prediction reads texts with tree_text_reader; read_tree stays as the
+// interface's reader of one text into a tree.
 void read_tree(tree& t, std::string& text, set_str_conversion& conv);
 
 // Raised by the readers for a leaf value that is not a finite number ("nan",

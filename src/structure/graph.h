@@ -16,6 +16,7 @@ template <typename eT> class Mat;
 // (vertices: categorical predictor indices). Callers of the arma-valued
 // functions include RcppArmadillo.
 std::vector<edge> get_induced_edges(std::vector<edge>& edges, std::set<int>& vertices);
+// Not called by the library; part of the graph interface.
 void get_unique_edges(std::vector<edge>& edges);
 void dfs(int v, std::map<int, bool>& visited, std::vector<int>& component, edge_map& emap);
 // The lines build_symmetric_edge_map prints for an edge with an end outside
@@ -29,6 +30,7 @@ std::vector<double> get_csize_weights(std::vector<edge>& tree_edges, std::set<in
 void delete_edge(int edge_index, std::set<int>& l_vals, std::set<int>& r_vals, std::vector<edge>& tree_edges,
                  std::set<int>& vertices);
 arma::Mat<double> get_adjacency_matrix(edge_map emap);
+// Not called by the library; part of the graph interface.
 arma::Mat<double> floydwarshall(std::vector<edge>& edges, std::set<int>& vertices);
 void fiedler_split(std::set<int>& l_vals, std::set<int>& r_vals, std::vector<edge>& edges, std::set<int>& vertices);
 void graph_partition(std::set<int>& l_vals, std::set<int>& r_vals, std::vector<edge>& edges,

@@ -213,8 +213,8 @@ TEST(LeafSplit, ColumnCopyRoutesAsTheRows) {
                "[who]: could not assign observation to left or right child in axis-aligned split!");
 }
 
-// With a sum buffer in the working storage, one backfitting pass over the
-// trees adds each tree's new leaf values to it: afterwards it holds, to the
+// Given a sum buffer, one backfitting pass over the trees adds each tree's
+// new leaf values to it: afterwards it holds, to the
 // last bit, the fits summed tree after tree (as the samplers' coefficient
 // sums at a kept draw form them), for the single and the multi form.
 TEST(BackfitKernels, FitSumsOfAPassMatchTheTreeByTreeSums) {
@@ -228,16 +228,18 @@ TEST(BackfitKernels, FitSumsOfAPassMatchTheTreeByTreeSums) {
     int r = 1;
     for (int sweep = 0; sweep < 12; ++sweep) {
       std::vector<double> sums(60, 0.0);
-      scratch.fit_sum = sweep % 3 == 2 ? sums.data() : 0;  // summed at some passes only
+      double* fit_sum = sweep % 3 == 2 ? sums.data() : 0;  // summed at some passes only
       for (int t = 0; t < 3; ++t) {
         seeded_rng s(77 * sweep + t);
         int accept = 0;
         if (multi)
-          backfit_tree_multi(f.trees[t], f.ss[t], f.st[t], accept, r, sigma, f.di_train, f.di_test, f.tpi, gen);
+          backfit_tree_multi(f.trees[t], f.ss[t], f.st[t], accept, r, sigma, f.di_train, f.di_test, f.tpi, gen, 0,
+                             fit_sum);
         else
-          backfit_tree_single(f.trees[t], f.ss[t], f.st[t], accept, sigma, f.di_train, f.di_test, f.tpi, gen);
+          backfit_tree_single(f.trees[t], f.ss[t], f.st[t], accept, sigma, f.di_train, f.di_test, f.tpi, gen,
+                              fit_sum);
       }
-      if (!scratch.fit_sum) continue;
+      if (!fit_sum) continue;
       std::vector<double> want(60, 0.0);
       for (int t = 0; t < 3; ++t)
         for (auto& e : f.ss[t]) {

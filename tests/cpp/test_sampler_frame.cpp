@@ -2,11 +2,12 @@
 
 #include <Rmath.h>
 
+#include <stdexcept>
 #include <vector>
 
 #include "harness.h"
+#include "samplers/probit_latent.h"
 #include "samplers/sampler_frame.h"
-#include "samplers/single/single_probit_fit.h"
 
 namespace {
 struct mark_case {
@@ -76,6 +77,10 @@ TEST(ProbitSteps, LatentDrawsKeepTheirSignAndTheFit) {
   }
 }
 
+namespace {
+[[noreturn]] void not_called(int, int) { throw std::logic_error("every outcome is 0 or 1 here"); }
+}  // namespace
+
 TEST(ProbitSteps, StartDrawsAroundTheQuantileOfTheMean) {
   RNG gen;
   Rcpp::IntegerVector y = Rcpp::IntegerVector::create(1, 0, 1);
@@ -83,7 +88,7 @@ TEST(ProbitSteps, StartDrawsAroundTheQuantileOfTheMean) {
   double q = Rf_qnorm5(2.0 / 3.0, 0.0, 1.0, 1, 0);
   {
     seeded_rng s(23);
-    probit_start(y, latent, residual, gen);
+    probit_start(y, 3, not_called, latent, residual, gen);
   }
   {
     seeded_rng s(23);
@@ -97,7 +102,7 @@ TEST(ProbitSteps, StartDrawsAroundTheQuantileOfTheMean) {
   Rcpp::IntegerVector ones = Rcpp::IntegerVector::create(1, 1, 1, 1);
   {
     seeded_rng s(24);
-    probit_start(ones, latent, residual, gen);
+    probit_start(ones, 4, not_called, latent, residual, gen);
   }
   for (double v : latent) {
     EXPECT_TRUE(std::isfinite(v));

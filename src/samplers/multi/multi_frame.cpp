@@ -111,7 +111,7 @@ void multi_frame::build_leaf_maps(double* subtract_from, double* add_to) {
   }
 }
 
-int multi_frame::gaussian_tree_pass(int r, double& sigma) {
+int multi_frame::backfit_coefficient_ensemble(int r, double& sigma, double* coef_sum) {
   tree_ensemble& e = *ens[r];
   int accepted = 0;
   if (unit_modifier_[r]) {
@@ -120,7 +120,7 @@ int multi_frame::gaussian_tree_pass(int r, double& sigma) {
     for (int t = 0; t < e.M; ++t) {
       int accept = 0;
       backfit_tree_single(e.trees[t], e.ss_train[t], e.ss_test[t], accept, sigma, fr.di_train, fr.di_test, e.tpi,
-                          fr.gen);
+                          fr.gen, coef_sum);
       accepted += accept;
     }
     return accepted;
@@ -132,7 +132,7 @@ int multi_frame::gaussian_tree_pass(int r, double& sigma) {
   for (int t = 0; t < e.M; ++t) {
     int accept = 0;
     backfit_tree_multi(e.trees[t], e.ss_train[t], e.ss_test[t], accept, r, sigma, fr.di_train, fr.di_test, e.tpi,
-                       fr.gen, weights_.data());
+                       fr.gen, weights_.data(), coef_sum);
     accepted += accept;
   }
   return accepted;
@@ -143,11 +143,8 @@ void multi_frame::gaussian_pass(int iter, double& sigma) {
   if (sum_coefficients) coef_pass_.assign(static_cast<std::size_t>(R) * fr.n_train, 0.0);
   coef_pass_ready_ = false;
   pass(iter, [&](int r) {
-    kernel_scratch& s = ens[r]->scratch;
-    s.fit_sum = sum_coefficients ? coef_pass_.data() + static_cast<std::size_t>(r) * fr.n_train : 0;
-    const int accepted = gaussian_tree_pass(r, sigma);
-    s.fit_sum = 0;
-    return accepted;
+    double* coef_sum = sum_coefficients ? coef_pass_.data() + static_cast<std::size_t>(r) * fr.n_train : 0;
+    return backfit_coefficient_ensemble(r, sigma, coef_sum);
   });
   coef_pass_ready_ = sum_coefficients;
 }

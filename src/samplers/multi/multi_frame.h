@@ -106,12 +106,14 @@ class multi_frame {
   // subtract_from and adding it to add_to (either may be null).
   void build_leaf_maps(double* subtract_from, double* add_to = 0);
 
-  // One pass over ensemble r's trees in order, each updated against the
-  // partial residual of all other trees (backfit_tree_multi on the full
-  // residual that di_train.rp points at: the same draws and residual as
-  // adding the tree's modifier-weighted fit back, update_tree_multi, and
-  // taking the new fit out). Returns the number of accepted moves.
-  int gaussian_tree_pass(int r, double& sigma);
+  // One pass over the trees of coefficient ensemble r in order, each updated
+  // against the partial residual of all other trees (backfit_tree_multi on
+  // the full residual that di_train.rp points at: the same draws and residual
+  // as adding the tree's modifier-weighted fit back, update_tree_multi, and
+  // taking the new fit out). With coef_sum (n_train entries, zero on entry)
+  // the pass also sums the ensemble's coefficients at the training
+  // observations there. Returns the number of accepted moves.
+  int backfit_coefficient_ensemble(int r, double& sigma, double* coef_sum);
 
   // The ensemble-by-ensemble pass of one iteration: for r = 0..R-1,
   // tree_pass(r) moves ensemble r's trees and returns its accepted moves,
@@ -120,8 +122,8 @@ class multi_frame {
   template <class F>
   void pass(int iter, F tree_pass);
 
-  // The Gaussian pass: gaussian_tree_pass for every ensemble. At a kept
-  // iteration the tree updates also sum every ensemble's training
+  // The Gaussian pass: backfit_coefficient_ensemble for every ensemble. At
+  // a kept iteration the tree updates also sum every ensemble's training
   // coefficients for keep() (the same sums keep() would form tree by tree).
   void gaussian_pass(int iter, double& sigma);
 

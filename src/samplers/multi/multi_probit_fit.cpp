@@ -8,7 +8,7 @@
 
 #include "model/console.h"
 #include "samplers/multi/multi_frame.h"
-#include "samplers/single/single_probit_fit.h"
+#include "samplers/probit_latent.h"
 
 namespace {
 [[noreturn]] void bad_outcome(int i, int y) {

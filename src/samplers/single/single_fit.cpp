@@ -2,21 +2,9 @@
 
 #include <vector>
 
-#include "kernels/gaussian.h"
 #include "model/splitting.h"
 #include "samplers/gaussian_family.h"
 #include "samplers/sampler_frame.h"
-
-int gaussian_tree_pass(tree_ensemble& ens, sampler_frame& fr, double& sigma) {
-  int accepted = 0;
-  for (int t = 0; t < ens.M; ++t) {
-    int accept = 0;
-    backfit_tree_single(ens.trees[t], ens.ss_train[t], ens.ss_test[t], accept, sigma, fr.di_train, fr.di_test,
-                        ens.tpi, fr.gen);
-    accepted += accept;
-  }
-  return accepted;
-}
 
 Rcpp::List single_fit(Rcpp::NumericVector Y_train, Rcpp::IntegerMatrix incl_mat, Rcpp::NumericMatrix tX_cont_train,
                       Rcpp::IntegerMatrix tX_cat_train, Rcpp::NumericMatrix tX_cont_test,
@@ -52,7 +40,7 @@ Rcpp::List single_fit(Rcpp::NumericVector Y_train, Rcpp::IntegerMatrix incl_mat,
   for (int iter = 0; iter < fr.total_iter; ++iter) {
     fr.begin_iteration(iter);
 
-    int accepted = gaussian_tree_pass(ens, fr, sigma);
+    int accepted = backfit_gaussian_ensemble(ens, fr, sigma);
 
     sigma = draw_sigma(residual, nu, lambda, fr.gen);
     sigma_draws[iter] = sigma;

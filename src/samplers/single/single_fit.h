@@ -15,10 +15,4 @@ Rcpp::List single_fit(Rcpp::NumericVector Y_train, Rcpp::IntegerMatrix incl_mat,
                       double tau, double sigma_init, double nu, double lambda, int nd, int burn, int thin,
                       bool save_samples, bool save_trees, bool verbose, int print_every);
 
-// One pass over the trees of ens in order, each updated against the partial
-// residual of the others (backfit_tree_single on the full residual that
-// fr.di_train.rp points at). Returns the number of accepted moves. Shared
-// with single_probit_fit (sigma 1).
-int gaussian_tree_pass(tree_ensemble& ens, sampler_frame& fr, double& sigma);
-
 #endif
