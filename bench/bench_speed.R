@@ -128,7 +128,7 @@ rscript <- file.path(R.home("bin"), "Rscript")
 child <- function(sys, fam, n, M, burn, nd, chain = 0L) {
   out <- system2(rscript, c("--vanilla", "bench/bench_speed.R", "--child", sys, fam, n, M, burn, nd, chain),
                  stdout = TRUE)
-  as.numeric(strsplit(trimws(tail(out, 1)), " +")[[1]])
+  suppressWarnings(as.numeric(strsplit(trimws(tail(out, 1)), " +")[[1]]))  # "NA" where a family has no ESS
 }
 
 # Interleaved repetitions of several systems on one cell (a new random order
