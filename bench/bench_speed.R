@@ -13,8 +13,12 @@
 # repetitions, and the ratio of Quorvane's minimum to each peer's minimum.
 # memory: peak resident memory (VmHWM) of one Gaussian fit at n = 10^5,
 # M = 200. ess: effective sample size per second of sigma and of f at 20 test
-# points (median over the points) at n = 10^3, M = 200, 2,000 kept draws,
-# over at least five chains on the same data.
+# points (median over the points) at n = 10^3, M = 200, 1,000 warm-up
+# iterations and 2,000 kept draws per chain, over at least eight chains per
+# system on the same data (another seed each), the systems interleaved; two
+# estimators: Geyer's initial positive sequence (ess() below) and, when the
+# coda package is in bench/.peers, coda's effectiveSize (spectral density at
+# zero of a fitted autoregression).
 # Prediction is timed by bench/bench_predict.R.
 args <- commandArgs(trailingOnly = TRUE)
 root <- normalizePath(".")
@@ -22,7 +26,8 @@ peer_lib <- file.path(root, "bench", ".peers")
 own_lib <- Sys.getenv("QV_LIB", file.path(root, ".lib"))  # where Quorvane is installed
 
 # ---------------------------------------------------------------------------
-# Child: one fit, prints "ms_per_iter peak_mb ess_sigma ess_f seconds"
+# Child: one fit, prints "ms_per_iter peak_mb ess_sigma ess_f seconds
+# coda_ess_sigma coda_ess_f" (the last two NA without coda)
 
 ess <- function(x) {
   # initial positive sequence estimate (Geyer)
@@ -102,7 +107,12 @@ if (length(args) >= 1 && args[1] == "--child") {
   }
   e_sig <- if (is.null(sig)) NA else ess(sig)
   e_f <- if (is.null(ftest)) NA else median(apply(ftest, 2, ess))
-  cat(1000 * t / iters, peak_mb(), e_sig, e_f, t, "\n")
+  c_sig <- c_f <- NA
+  if (!is.null(sig) && requireNamespace("coda", lib.loc = peer_lib, quietly = TRUE)) {
+    c_sig <- coda::effectiveSize(sig)
+    c_f <- median(coda::effectiveSize(ftest))
+  }
+  cat(1000 * t / iters, peak_mb(), e_sig, e_f, t, c_sig, c_f, "\n")
   quit(save = "no")
 }
 
@@ -118,17 +128,21 @@ rscript <- file.path(R.home("bin"), "Rscript")
 child <- function(sys, fam, n, M, burn, nd, chain = 0L) {
   out <- system2(rscript, c("--vanilla", "bench/bench_speed.R", "--child", sys, fam, n, M, burn, nd, chain),
                  stdout = TRUE)
-  as.numeric(strsplit(trimws(tail(out, 1)), " +")[[1]])
+  suppressWarnings(as.numeric(strsplit(trimws(tail(out, 1)), " +")[[1]]))  # "NA" where a family has no ESS
 }
 
-# Interleaved repetitions of several systems on one cell; returns a data
-# frame with min and median ms per iteration and the ratios to the peers.
+# Interleaved repetitions of several systems on one cell (a new random order
+# of the systems in each repetition); returns a data frame with min, median
+# and max ms per iteration and Quorvane's time over each system's within
+# each repetition (median, min and max of those ratios).
 cell <- function(systems, fam, n, M, burn, nd) {
   ms <- matrix(NA_real_, reps, length(systems), dimnames = list(NULL, systems))
-  for (r in seq_len(reps)) for (s in systems) ms[r, s] <- child(s, fam, n, M, burn, nd)[1]
+  for (r in seq_len(reps)) for (s in sample(systems)) ms[r, s] <- child(s, fam, n, M, burn, nd)[1]
+  ratio <- ms[, "Quorvane"] / ms
   d <- data.frame(family = fam, n = n, M = M, system = systems, min_ms = apply(ms, 2, min),
-                  median_ms = apply(ms, 2, median), row.names = NULL)
-  d$quorvane_ratio <- d$min_ms[d$system == "Quorvane"] / d$min_ms
+                  median_ms = apply(ms, 2, median), max_ms = apply(ms, 2, max),
+                  ratio_median = apply(ratio, 2, median), ratio_min = apply(ratio, 2, min),
+                  ratio_max = apply(ratio, 2, max), row.names = NULL)
   d
 }
 
@@ -164,25 +178,38 @@ if ("poisson" %in% tables) {
   rows <- list()
   for (n in c(1000L, 10000L)) {
     ms <- matrix(NA_real_, reps, 2, dimnames = list(NULL, c("poisson", "gaussian")))
-    for (r in seq_len(reps)) for (f in colnames(ms)) ms[r, f] <- child("Quorvane", f, n, 200L, burn, nd)[1]
+    for (r in seq_len(reps)) for (f in sample(colnames(ms))) ms[r, f] <- child("Quorvane", f, n, 200L, burn, nd)[1]
+    ratio <- ms[, 1] / ms[, 2]
     rows[[length(rows) + 1]] <- data.frame(n = n, M = 200L, poisson_min_ms = min(ms[, 1]),
-                                           gaussian_min_ms = min(ms[, 2]), ratio = min(ms[, 1]) / min(ms[, 2]))
+                                           poisson_median_ms = median(ms[, 1]), gaussian_min_ms = min(ms[, 2]),
+                                           gaussian_median_ms = median(ms[, 2]), ratio_median = median(ratio),
+                                           ratio_min = min(ratio), ratio_max = max(ratio))
   }
   show("Poisson fit against Quorvane's Gaussian fit on the same predictors", do.call(rbind, rows))
 }
 if ("ess" %in% tables) {
-  # One chain's effective sample size of a few dozen is itself uncertain by a
-  # fifth or more: several chains (the same data, other seeds), interleaved.
-  chains <- max(reps, 5L)
-  systems <- intersect(c("Quorvane", "dbarts"), c("Quorvane", names(peers_here)[peers_here]))
-  v <- array(NA_real_, c(chains, length(systems), 3), dimnames = list(NULL, systems, c("sec", "sigma", "f")))
-  for (k in seq_len(chains)) for (s in systems) v[k, s, ] <- child(s, "gaussian", 1000L, 200L, 1000L, 2000L, k)[c(5, 3, 4)]
-  rows <- lapply(systems, function(s) data.frame(
-    system = s, chains = chains, median_seconds = median(v[, s, "sec"]), mean_ess_sigma = mean(v[, s, "sigma"]),
-    mean_ess_f = mean(v[, s, "f"]), ess_sigma_per_s = median(v[, s, "sigma"] / v[, s, "sec"]),
-    ess_f_per_s = median(v[, s, "f"] / v[, s, "sec"])))
-  show(paste("effective sample size per second (median over chains), n = 1,000, M = 200, 1,000 + 2,000",
-             "iterations"), do.call(rbind, rows))
+  # One chain's effective sample size of a few dozen is itself uncertain by
+  # a factor of two or more: eight chains or more per system (the same data,
+  # other seeds), interleaved, with the spread over the chains.
+  chains <- max(reps, 8L)
+  systems <- c("Quorvane", names(peers_here)[peers_here])
+  v <- array(NA_real_, c(chains, length(systems), 5),
+             dimnames = list(NULL, systems, c("sec", "sigma", "f", "coda_sigma", "coda_f")))
+  for (k in seq_len(chains)) for (s in sample(systems))
+    v[k, s, ] <- child(s, "gaussian", 1000L, 200L, 1000L, 2000L, k)[c(5, 3, 4, 6, 7)]
+  spread <- function(x, digits = 3) sprintf("%s (%s-%s)", signif(median(x), digits), signif(min(x), digits),
+                                            signif(max(x), digits))
+  for (est in c("geyer", "coda")) {
+    ks <- if (est == "geyer") c("sigma", "f") else c("coda_sigma", "coda_f")
+    if (all(is.na(v[, , ks]))) next
+    rows <- lapply(systems, function(s) data.frame(
+      system = s, chains = chains, draws = 2000L, seconds = spread(v[, s, "sec"]),
+      ess_sigma = spread(v[, s, ks[1]]), mean_ess_sigma = signif(mean(v[, s, ks[1]]), 3),
+      ess_f = spread(v[, s, ks[2]]), mean_ess_f = signif(mean(v[, s, ks[2]]), 3),
+      ess_sigma_per_s = spread(v[, s, ks[1]] / v[, s, "sec"]), ess_f_per_s = spread(v[, s, ks[2]] / v[, s, "sec"])))
+    show(paste0("effective sample size (", est, "), n = 1,000, M = 200, 1,000 warm-up + 2,000 kept; ",
+                "median (min-max) over the chains"), do.call(rbind, rows))
+  }
 }
 if ("memory" %in% tables) {
   systems <- c("Quorvane", names(peers_here)[peers_here])

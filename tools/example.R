@@ -42,8 +42,11 @@ png("out/example_fit.png", width = 900, height = 700, type = "cairo")
 ord <- order(f[test])
 plot(f[test][ord], post_mean[ord], pch = 19, cex = 0.5, col = "steelblue",
      xlab = "true f(x)", ylab = "posterior mean",
-     main = sprintf("Held-out predictions (RMSE %.2f) with 95%% bands", rmse))
+     main = sprintf("Held-out predictions (RMSE %.2f) with 95%% credible bands", rmse))
 segments(f[test][ord], lo[ord], f[test][ord], hi[ord], col = adjustcolor("steelblue", 0.3))
 abline(0, 1, col = "firebrick", lwd = 2)
+legend("topleft", c("posterior mean", "95% credible band of f(x)", "posterior mean = true f(x)"),
+       col = c("steelblue", adjustcolor("steelblue", 0.4), "firebrick"), pch = c(19, NA, NA), lty = c(NA, 1, 1),
+       lwd = c(NA, 6, 2), bty = "n")
 invisible(dev.off())
 cat("plot written to out/example_fit.png\n")

@@ -3,7 +3,7 @@
 # together, and a plot of the fitted sd of held-out rows against the truth
 # with 95% bands.
 #
-#   bash tools/install.sh && R_LIBS=$PWD/.lib Rscript --vanilla tools/example_hetero.R
+#   bash tools/example.sh hetero     (from any directory)
 suppressMessages(library(Quorvane))
 source("tools/qv_calls.R")
 
@@ -43,10 +43,11 @@ x1 <- X[test, 1]
 ord <- order(x1)
 plot(x1[ord], sd_hat[ord], pch = 19, cex = 0.5, col = "steelblue", ylim = range(0, sd_lo, sd_hi),
      xlab = "x1", ylab = "noise sd",
-     main = sprintf("Fitted noise sd of held-out rows with 95%% bands (test RMSE of f %.2f)", rmse))
+     main = sprintf("Fitted noise sd of held-out rows with 95%% credible bands (test RMSE of f %.2f)", rmse))
 segments(x1[ord], sd_lo[ord], x1[ord], sd_hi[ord], col = adjustcolor("steelblue", 0.3))
 curve(0.5 * 4^x, add = TRUE, col = "firebrick", lwd = 2)
-legend("topleft", c("posterior mean of sd", "true sd = 0.5 * 4^x1"), col = c("steelblue", "firebrick"),
-       pch = c(19, NA), lty = c(NA, 1), lwd = c(NA, 2), bty = "n")
+legend("topleft", c("posterior mean of sd", "95% credible band of sd", "true sd = 0.5 * 4^x1"),
+       col = c("steelblue", adjustcolor("steelblue", 0.4), "firebrick"), pch = c(19, NA, NA), lty = c(NA, 1, 1),
+       lwd = c(NA, 6, 2), bty = "n")
 invisible(dev.off())
 cat("plot written to out/example_hetero_fit.png\n")

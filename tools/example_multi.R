@@ -7,7 +7,7 @@
 # out/example_multi_fit.png: the fitted b1(x) against the truth with 95%
 # bands.
 #
-#   R_LIBS=$PWD/.lib Rscript --vanilla tools/example_multi.R
+#   bash tools/example.sh multi      (from any directory)
 suppressMessages(library(Quorvane))
 source("tools/qv_calls.R")
 
@@ -57,12 +57,12 @@ lo <- apply(b1_draws, 2, quantile, 0.025); hi <- apply(b1_draws, 2, quantile, 0.
 x2 <- X[test, 2]
 ord <- order(x2)
 plot(x2[ord], post[ord], type = "n", ylim = range(lo, hi, truth$b1), xlab = "x2",
-     ylab = "coefficient of z, b1(x)", main = "Fitted b1(x) on held-out rows with 95% bands")
+     ylab = "coefficient of z, b1(x)", main = "Fitted b1(x) on held-out rows with 95% credible bands")
 polygon(c(x2[ord], rev(x2[ord])), c(lo[ord], rev(hi[ord])), col = adjustcolor("steelblue", 0.15), border = NA)
 segments(x2, lo, x2, hi, col = adjustcolor("steelblue", 0.3))
 points(x2, post, pch = 19, cex = 0.5, col = "steelblue")
 lines(c(0, 0.5, 0.5, 1), c(1, 1, 3, 3), col = "firebrick", lwd = 2)
-legend("topleft", c("posterior mean", "95% band", "truth"), col = c("steelblue", adjustcolor("steelblue", 0.4), "firebrick"),
+legend("topleft", c("posterior mean", "95% credible band of b1(x)", "true b1(x)"), col = c("steelblue", adjustcolor("steelblue", 0.4), "firebrick"),
        pch = c(19, NA, NA), lty = c(NA, 1, 1), lwd = c(NA, 6, 2), bty = "n")
 invisible(dev.off())
 cat("plot written to out/example_multi_fit.png\n")

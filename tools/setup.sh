@@ -16,10 +16,10 @@ for tool in cmake g++ make; do
 done
 [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
 if command -v Rscript >/dev/null 2>&1; then
-  for pkg in Rcpp RcppArmadillo testthat RInside; do
-    if ! Rscript -e "quit(status = !requireNamespace('$pkg', quietly = TRUE))" >/dev/null 2>&1; then
-      missing+=("r-cran-$(echo "$pkg" | tr 'A-Z' 'a-z')")
-    fi
+  # one R start for the four look-ups
+  for pkg in $(Rscript --vanilla -e 'p <- c("Rcpp", "RcppArmadillo", "testthat", "RInside")
+                                     cat(p[!nzchar(vapply(p, function(x) system.file(package = x), ""))])' 2>/dev/null); do
+    missing+=("r-cran-$(echo "$pkg" | tr 'A-Z' 'a-z')")
   done
 else
   missing+=(r-cran-rcpp r-cran-rcpparmadillo r-cran-testthat r-cran-rinside)

@@ -1,20 +1,44 @@
 #!/usr/bin/env bash
-# Runs every test: installs what is missing, builds the package and the C++
-# unit tests, runs the C++ suite (GoogleTest with embedded R) and the R suite
-# (testthat), then R CMD check on the built tarball, and ends with the line
-# "N passed, N failed" over all three.
+# Runs every test and ends with the line "N passed, N failed" over the C++
+# suite (GoogleTest with embedded R), the R suite (testthat) and R CMD check,
+# which counts as one test. Runs from any directory.
+#
+# The package is compiled once: tools/install.sh builds one tarball and
+# installs it into .lib/ (nothing when it is up to date); meanwhile the C++
+# suite's own files compile, and its binary links against the installed
+# library (.lib/Quorvane/libs/Quorvane.so), so the tests run the objects that
+# R loads. R CMD check then checks that tarball against that installation
+# (tools/check.sh), beside the two suites. Logs go to out/.
 set -u
 cd "$(dirname "$0")/.."
 root=$PWD
 mkdir -p "$root/out"
+jobs=$(nproc)
 
 bash tools/check_makevars.sh || { echo "0 passed, 1 failed"; exit 1; }
 bash tools/setup.sh || { echo "0 passed, 1 failed"; exit 1; }
-bash tools/install.sh || { echo "0 passed, 1 failed"; exit 1; }
 
+# 1. the package and the C++ suite's objects, side by side
+so="$root/.lib/Quorvane/libs/Quorvane.so"
+cmake -S tests/cpp -B build/cpp -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_SO="$so" >"$root/out/cmake.log" 2>&1 &&
+  cmake --build build/cpp --target quorvane_test_objects -j"$jobs" >>"$root/out/cmake.log" 2>&1 &
+cpp_objects=$!
+bash tools/install.sh
+install_rc=$?
+wait "$cpp_objects"
+cpp_objects_rc=$?
+if [ "$install_rc" -ne 0 ]; then
+  echo "0 passed, 1 failed"
+  exit 1
+fi
+
+# 2. R CMD check on the installed tarball, in the background
+QV_INSTALLED=1 bash tools/check.sh >"$root/out/check_summary.log" 2>&1 &
+check_job=$!
+
+# 3. the C++ suite
 cpp_pass=0; cpp_fail=0
-if cmake -S tests/cpp -B build/cpp -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$root/out/cmake.log" 2>&1 &&
-   cmake --build build/cpp -j"$(nproc)" >>"$root/out/cmake.log" 2>&1; then
+if [ "$cpp_objects_rc" -eq 0 ] && cmake --build build/cpp -j"$jobs" >>"$root/out/cmake.log" 2>&1; then
   rm -f "$root/out/cpp.xml"
   build/cpp/quorvane_cpp_tests --gtest_output="xml:$root/out/cpp.xml" 2>&1 | tee "$root/out/cpp.log" |
     grep -E '^\[  (FAILED|PASSED) |^\[==========\]|Failure' || true
@@ -32,12 +56,14 @@ if cmake -S tests/cpp -B build/cpp -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$root/out
     cpp_fail=1
   fi
 else
-  tail -40 "$root/out/cmake.log"
-  echo "C++ tests: build failed"
+  grep -E -B2 -A6 'error|Error' "$root/out/cmake.log" | tail -40
+  echo "C++ tests: build failed (log: out/cmake.log)"
   cpp_fail=1
 fi
 
+# 4. the R suite against the installed package
 r_pass=0; r_fail=0
+rm -f "$root/out/r_counts"
 R_LIBS="$root/.lib" Rscript --vanilla tools/run_testthat.R "$root/out/r_counts" || true
 if [ -f "$root/out/r_counts" ]; then
   read -r r_pass r_fail <"$root/out/r_counts"
@@ -47,11 +73,11 @@ else
   r_fail=1
 fi
 
-# R CMD check on the built tarball counts as one more test: no ERROR, no
-# WARNING (the suites above already ran the tests).
+# 5. R CMD check: no ERROR, no WARNING (the suites above ran the tests)
 check_pass=0; check_fail=0
-if bash tools/check.sh >"$root/out/check_summary.log" 2>&1; then
+if wait "$check_job"; then
   check_pass=1
+  tail -1 "$root/out/check_summary.log"
 else
   cat "$root/out/check_summary.log"
   check_fail=1
