@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "entry/dense_args.h"
 #include "entry/routines.h"
 
 namespace {
@@ -114,34 +115,36 @@ arma::Cube<double> rescale_beta(arma::Cube<double> beta_input, double y_mean, do
   return rescale("rescale_beta", beta_input, y_mean, y_sd, z_mean, z_sd, z_col_id);
 }
 
-extern "C" SEXP _Quorvane_rescale_beta_mean(SEXP beta_inputSEXP, SEXP y_meanSEXP, SEXP y_sdSEXP, SEXP z_meanSEXP,
-                                            SEXP z_sdSEXP, SEXP z_col_idSEXP) {
-  BEGIN_RCPP
-  Rcpp::RObject rcpp_result_gen;
-  Rcpp::RNGScope rcpp_rngScope_gen;
-  Rcpp::traits::input_parameter<arma::Mat<double> >::type beta_input(beta_inputSEXP);
-  Rcpp::traits::input_parameter<double>::type y_mean(y_meanSEXP);
-  Rcpp::traits::input_parameter<double>::type y_sd(y_sdSEXP);
-  Rcpp::traits::input_parameter<Rcpp::NumericVector>::type z_mean(z_meanSEXP);
-  Rcpp::traits::input_parameter<Rcpp::NumericVector>::type z_sd(z_sdSEXP);
-  Rcpp::traits::input_parameter<Rcpp::IntegerVector>::type z_col_id(z_col_idSEXP);
-  rcpp_result_gen = Rcpp::wrap(rescale_beta_mean(beta_input, y_mean, y_sd, z_mean, z_sd, z_col_id));
-  return rcpp_result_gen;
-  END_RCPP
+namespace {
+
+const char* const rescale_names[] = {"beta_input", "y_mean", "y_sd", "z_mean", "z_sd", "z_col_id"};
+
+// The arguments after beta_input, which both rescalings share.
+struct rescale_args {
+  double y_mean, y_sd;
+  Rcpp::NumericVector z_mean, z_sd;
+  Rcpp::IntegerVector z_col_id;
+  explicit rescale_args(const entry_args& a)
+      : y_mean(a.number("y_mean")),
+        y_sd(a.number("y_sd")),
+        z_mean(a.numeric_vector("z_mean")),
+        z_sd(a.numeric_vector("z_sd")),
+        z_col_id(a.integer_vector("z_col_id")) {}
+};
+
+SEXP call_rescale_beta_mean(const entry_args& a) {
+  arma::Mat<double> beta_input = dense_matrix(a, "beta_input");
+  rescale_args r(a);
+  return Rcpp::wrap(rescale_beta_mean(beta_input, r.y_mean, r.y_sd, r.z_mean, r.z_sd, r.z_col_id));
 }
 
-extern "C" SEXP _Quorvane_rescale_beta(SEXP beta_inputSEXP, SEXP y_meanSEXP, SEXP y_sdSEXP, SEXP z_meanSEXP,
-                                       SEXP z_sdSEXP, SEXP z_col_idSEXP) {
-  BEGIN_RCPP
-  Rcpp::RObject rcpp_result_gen;
-  Rcpp::RNGScope rcpp_rngScope_gen;
-  Rcpp::traits::input_parameter<arma::Cube<double> >::type beta_input(beta_inputSEXP);
-  Rcpp::traits::input_parameter<double>::type y_mean(y_meanSEXP);
-  Rcpp::traits::input_parameter<double>::type y_sd(y_sdSEXP);
-  Rcpp::traits::input_parameter<Rcpp::NumericVector>::type z_mean(z_meanSEXP);
-  Rcpp::traits::input_parameter<Rcpp::NumericVector>::type z_sd(z_sdSEXP);
-  Rcpp::traits::input_parameter<Rcpp::IntegerVector>::type z_col_id(z_col_idSEXP);
-  rcpp_result_gen = Rcpp::wrap(rescale_beta(beta_input, y_mean, y_sd, z_mean, z_sd, z_col_id));
-  return rcpp_result_gen;
-  END_RCPP
+SEXP call_rescale_beta(const entry_args& a) {
+  arma::Cube<double> beta_input = dense_cube(a, "beta_input");
+  rescale_args r(a);
+  return Rcpp::wrap(rescale_beta(beta_input, r.y_mean, r.y_sd, r.z_mean, r.z_sd, r.z_col_id));
 }
+
+}  // namespace
+
+QV_ENTRY(rescale_beta_mean, 6, rescale_names, call_rescale_beta_mean)
+QV_ENTRY(rescale_beta, 6, rescale_names, call_rescale_beta)

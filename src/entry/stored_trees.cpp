@@ -74,18 +74,19 @@ stored_ensemble::stored_ensemble(data_info& di, const char* caller, int ensemble
     : di_(di), caller_(caller), ensemble_(ensemble), reader_(conv_, &check_user_interrupt, 4096) {}
 
 // Rules index the new data by predictor number: a rule naming a predictor
-// beyond the new data would read outside them. A rule on a predictor kind the
-// new data lack altogether is left to routing, which gives NaN.
+// beyond the new data would read outside them, and a rule on a predictor kind
+// the new data lack altogether (no rows in tX_cont or tX_cat) could not be
+// routed at all. The new data must have the predictor counts of the fit.
 void stored_ensemble::check_rules(std::size_t tree_index, int draw) {
   std::size_t end = tree_index + 1 < forest_.roots.size() ? forest_.roots[tree_index + 1] : forest_.nodes.size();
   for (std::size_t k = forest_.roots[tree_index]; k < end; ++k) {
     const flat_node& nd = forest_.nodes[k];
-    if (nd.kind == flat_cont && di_.p_cont > 0 && (nd.var < 0 || nd.var >= di_.p_cont)) {
+    if (nd.kind == flat_cont && (nd.var < 0 || nd.var >= di_.p_cont)) {
       console_line() << "iter = " << draw << " tree = " << tree_index << " node = " << nd.nid
                      << " continuous predictor = " << nd.var << " (0-based)";
       throw std::runtime_error("[" + caller_ + "]: a stored rule names a continuous predictor that tX_cont does not have!");
     }
-    if (nd.kind == flat_cat && di_.p_cat > 0 && (nd.var < 0 || nd.var >= di_.p_cat)) {
+    if (nd.kind == flat_cat && (nd.var < 0 || nd.var >= di_.p_cat)) {
       console_line() << "iter = " << draw << " tree = " << tree_index << " node = " << nd.nid
                      << " categorical predictor = " << nd.var << " (0-based)";
       throw std::runtime_error("[" + caller_ + "]: a stored rule names a categorical predictor that tX_cat does not have!");
