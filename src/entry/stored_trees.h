@@ -18,9 +18,9 @@
 
 // The new data (one column per observation; a matrix without elements means
 // no predictors of that kind). Refuses no data at all, matrices whose column
-// counts differ and print_every below 1.
-data_info prediction_data(Rcpp::NumericMatrix& tX_cont, Rcpp::IntegerMatrix& tX_cat, int print_every,
-                          const char* caller);
+// counts differ, NaN or NA among the continuous values and print_every below
+// 1.
+data_info prediction_data(Rcpp::NumericMatrix& tX_cont, Rcpp::IntegerMatrix& tX_cat, int print_every);
 
 // The inverse link of an accepted (family, link) pair. The probit pair is
 // accepted only when `probit_allowed`; any other pair prints its console
@@ -48,7 +48,7 @@ class stored_ensemble {
 public:
   // ensemble: the ensemble's position in a draw of a varying-coefficient fit
   // (0-based), named in errors; -1 for the one ensemble of a single fit.
-  stored_ensemble(data_info& di, const char* caller, int ensemble = -1);
+  explicit stored_ensemble(data_info& di, int ensemble = -1);
   // texts: the ensemble's texts, coerced to a character vector. With other
   // than M texts prints "iter = " draw " # tree strings = " k and stops; a
   // leaf value that is not a finite number stops with the draw, the tree and
@@ -57,8 +57,9 @@ public:
 
 private:
   void check_rules(std::size_t tree_index, int draw);
+  [[noreturn]] void refuse_rule(int draw, std::size_t tree_index, const flat_node& nd, const char* kind,
+                                const char* data, int rows);
   data_info& di_;
-  std::string caller_;
   int ensemble_;
   set_str_conversion conv_;
   tree_text_reader reader_;

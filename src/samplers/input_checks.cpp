@@ -23,17 +23,17 @@ void check_finite_outcome(const Rcpp::NumericVector& y, const char* name) {
 }
 
 void check_max_iter(int max_iter) {
-  if (max_iter == NA_INTEGER) fail("max_iter must be a whole number, not NA");
+  if (max_iter == NA_INTEGER) fail("max_iter must be a whole number, got NA");
 }
 
 void check_chain(const chain_args& c, int M) {
-  if (c.nd < 1) fail("nd must be at least 1");
-  if (c.burn < 0) fail("burn must not be negative");
-  if (c.thin < 1) fail("thin must be at least 1");
-  if (c.print_every < 1) fail("print_every must be at least 1");
-  if (M < 0) fail("M must not be negative");
+  if (c.nd < 1) fail("nd must be at least 1, got " + str(c.nd));
+  if (c.burn < 0) fail("burn must not be negative, got " + str(c.burn));
+  if (c.thin < 1) fail("thin must be at least 1, got " + str(c.thin));
+  if (c.print_every < 1) fail("print_every must be at least 1, got " + str(c.print_every));
+  if (M < 0) fail("M must not be negative, got " + str(M));
   long long total = static_cast<long long>(c.burn) + static_cast<long long>(c.nd - 1) * c.thin + 1;
-  if (total > INT_MAX) fail("burn + (nd - 1) * thin + 1 iterations exceed the largest supported count");
+  if (total > INT_MAX) fail("burn + (nd - 1) * thin + 1 iterations exceed the largest supported count, got " + str(total));
 }
 
 void check_finite_matrix(const Rcpp::NumericMatrix& m, const char* name, const char* row_name) {
@@ -105,7 +105,7 @@ void check_split_prior(double alpha, double beta) {
     std::ostringstream msg;
     msg << "alpha = " << alpha << " and beta = " << beta
         << " give prior trees with infinitely many leaves on average (every node splits); use a smaller alpha or a "
-           "larger beta!";
+           "larger beta";
     fail(msg.str());
   }
 }

@@ -29,7 +29,8 @@ void parse_cutpoints(std::vector<std::set<double> >& cutpoints, int p_cont, Rcpp
     for (double x : values) {
       if (std::isnan(x)) {
         console_line() << "Cutpoints supplied for variable X_cont[," << j + 1 << "] include NA or NaN";
-        throw std::runtime_error("[parse_cutpoints]: cutpoints must not be NA or NaN!");
+        throw std::runtime_error("cutpoints_list must not hold NaN or NA: the cutpoints of continuous predictor " +
+                                 std::to_string(j + 1) + " do");
       }
     }
     cutpoints[j].insert(values.begin(), values.end());
@@ -60,8 +61,11 @@ namespace {
 // numbers or lie beyond the range of int cannot name a level.
 int edge_end(double x) {
   if (!(x > static_cast<double>(std::numeric_limits<int>::min()) - 1.0 &&
-        x < static_cast<double>(std::numeric_limits<int>::max()) + 1.0))
-    throw std::runtime_error("[parse_graphs]: edge_mat holds an end that is not a level code");
+        x < static_cast<double>(std::numeric_limits<int>::max()) + 1.0)) {
+    std::ostringstream msg;
+    msg << "edge_mat_list: an edge end must be a level code, got " << x;
+    throw std::runtime_error(msg.str());
+  }
   return static_cast<int>(x);
 }
 
@@ -71,8 +75,8 @@ int edge_end(double x) {
 void check_edge_weight(double w, int j, int k, int source, int sink) {
   if (w > 0 && std::isfinite(w)) return;
   std::ostringstream msg;
-  msg << "[parse_graphs]: edge_mat of categorical predictor " << j + 1 << ", row " << k + 1 << " (levels " << source
-      << " and " << sink << "): weight " << w << " is not positive and finite (predictors and rows counted from 1)!";
+  msg << "edge_mat_list: edge_mat of categorical predictor " << j + 1 << ", row " << k + 1 << " (levels " << source
+      << " and " << sink << "): weight " << w << " is not positive and finite (predictors and rows counted from 1)";
   throw std::runtime_error(msg.str());
 }
 }  // namespace
@@ -118,7 +122,7 @@ void parse_nesting(std::vector<hi_lo_map>& hi_lo_map_vec, std::vector<edge_map>&
   // A nesting is a list (hi_lo_pair, mapping); the list of them must be a list
   // too, or an atomic vector would be split into one-element lists.
   const char* shape = "nest_list must be a list of nestings, each a list of a hi_lo_pair (two predictor numbers) and a mapping";
-  if (TYPEOF(nest_sexp) != VECSXP) throw std::runtime_error(std::string("[parse_nesting]: ") + shape + "!");
+  if (TYPEOF(nest_sexp) != VECSXP) throw std::runtime_error(shape);
   Rcpp::List nl(nest_sexp);
   const int p_cat = static_cast<int>(cat_levels.size());
   const int n_nest = static_cast<int>(nl.size());
@@ -128,7 +132,7 @@ void parse_nesting(std::vector<hi_lo_map>& hi_lo_map_vec, std::vector<edge_map>&
     SEXP element_sexp = nl.at(e);
     if (TYPEOF(element_sexp) != VECSXP || Rf_xlength(element_sexp) < 2 || Rf_xlength(VECTOR_ELT(element_sexp, 0)) < 2) {
       console_line() << "Element " << e + 1 << " of nest_list is not a list of a hi_lo_pair and a mapping";
-      throw std::runtime_error(std::string("[parse_nesting]: ") + shape + "!");
+      throw std::runtime_error(shape);
     }
     Rcpp::List element(element_sexp);
     Rcpp::IntegerVector hi_lo_pair(element.at(0));
@@ -147,7 +151,7 @@ void parse_nesting(std::vector<hi_lo_map>& hi_lo_map_vec, std::vector<edge_map>&
         line << ") does not name two categorical predictors (";
         if (p_cat > 0) line << p_cont << " to " << p_cont + p_cat - 1 << ")"; else line << "there are none)";
       }
-      throw std::runtime_error("[parse_nesting]: hi_lo_pair must name two categorical predictors!");
+      throw std::runtime_error("nest_list: hi_lo_pair must name two categorical predictors");
     }
     const int hi = static_cast<int>(hi_overall - p_cont);
     const int lo = static_cast<int>(lo_overall - p_cont);
@@ -178,9 +182,8 @@ void parse_nesting(std::vector<hi_lo_map>& hi_lo_map_vec, std::vector<edge_map>&
 
   const int n_ens = incl_mat.ncol();
   if (p_cat > 0 && n_ens > 0 && incl_mat.nrow() < p_cont + p_cat) {
-    console_line() << "[parse_nesting]: incl_mat has " << incl_mat.nrow() << " rows but there are " << p_cont + p_cat
-                   << " predictors";
-    throw std::runtime_error("[parse_nesting]: incl_mat must have one row per predictor!");
+    throw std::runtime_error("incl_mat must have one row per predictor (" + std::to_string(p_cont + p_cat) + "), got " +
+                             std::to_string(incl_mat.nrow()) + " rows");
   }
   nest_in.assign(n_ens, edge_map());
   nest_out.assign(n_ens, edge_map());

@@ -11,6 +11,8 @@
 #include "samplers/probit_latent.h"
 
 namespace {
+// Line and message differ from single_probit_fit's (no leading space, no
+// final period): callers match both texts as they stand.
 [[noreturn]] void bad_outcome(int i, int y) {
   console_line() << "Outcome for observation i = " << i + 1 << " is " << y;
   throw std::runtime_error("For probit regression, all outcomes must be 1 or 0");

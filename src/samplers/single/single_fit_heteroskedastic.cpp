@@ -19,7 +19,8 @@ namespace {
 void check_two_elements(R_xlen_t size, const char* name) {
   if (size < 2)
     throw std::runtime_error(std::string(name) +
-                             " must have two elements: the mean ensemble's, then the log-variance ensemble's");
+                             " must have two elements: the mean ensemble's, then the log-variance ensemble's, got " +
+                             std::to_string(size));
 }
 
 // The prior vectors hold the mean ensemble's element, then the log-variance
@@ -30,7 +31,8 @@ void check_priors(const ensemble_args& priors, int max_iter) {
   check_two_elements(priors.beta.size(), "beta");
   check_two_elements(priors.mu0.size(), "mu0");
   check_two_elements(priors.tau.size(), "tau");
-  if (priors.M[0] < 0 || priors.M[1] < 0) throw std::runtime_error("M must not be negative");
+  for (int k = 0; k < 2; ++k)
+    if (priors.M[k] < 0) throw std::runtime_error("M must not be negative, got " + std::to_string(priors.M[k]));
   check_max_iter(max_iter);
 }
 
