@@ -17,12 +17,7 @@
 
 namespace {
 [[noreturn]] void fail(const std::string& message) { throw std::runtime_error(message); }
-
-std::string str(long long v) {
-  std::ostringstream s;
-  s << v;
-  return s.str();
-}
+std::string str(int v) { return std::to_string(v); }
 }  // namespace
 
 iteration_mark iteration_marks(int iter, int burn, int total_iter, int print_every) {
@@ -56,8 +51,14 @@ sampler_frame::sampler_frame(const design_args& d, const structure_args& s, cons
     : rng_scope_(), design(d), structure(s), chain(c) {
   if (mods) modifiers = *mods;
   check_chain(chain, M);
+  read_dimensions(mods != 0);
+  check_shapes(mods != 0, M);
+  parse_structure();
+  total_iter = chain.burn + (chain.nd - 1) * chain.thin + 1;
+  fill_records(mods != 0);
+}
 
-  // dimensions
+void sampler_frame::read_dimensions(bool with_modifiers) {
   n_train = design.n_train;
   R = design.incl_mat.ncol();
   p_cont = design.tX_cont_train.size() > 0 ? design.tX_cont_train.nrow() : 0;
@@ -70,45 +71,56 @@ sampler_frame::sampler_frame(const design_args& d, const structure_args& s, cons
   } else {
     n_test = 0;
   }
-  std::string n_train_origin = "there are " + str(n_train) + " training outcomes";
-  if (mods) {
-    const Rcpp::NumericMatrix& tZ_train = modifiers.tZ_train;
-    const Rcpp::NumericMatrix& tZ_test = modifiers.tZ_test;
-    R = tZ_train.nrow();
-    n_train = tZ_train.ncol();
-    n_test = tZ_test.size() > 0 ? tZ_test.ncol() : 0;
-    n_train_origin = "tZ_train has " + str(n_train) + " columns";
-    if (R < 1) fail("tZ_train must have at least one row (one per ensemble)");
-    if (n_test > 0 && tZ_test.nrow() != R)
-      fail("tZ_test has " + str(tZ_test.nrow()) + " rows but tZ_train has " + str(R) + " (one per ensemble)");
-    if (design.incl_mat.nrow() < p || design.incl_mat.ncol() < R)
-      fail("incl_mat must have at least " + str(p) + " rows (one per predictor) and " + str(R) +
-           " columns (one per ensemble)");
-    check_finite_matrix(tZ_train, "tZ_train", "modifier");
-    if (n_test > 0) check_finite_matrix(tZ_test, "tZ_test", "modifier");
+  if (with_modifiers) {
+    R = modifiers.tZ_train.nrow();
+    n_train = modifiers.tZ_train.ncol();
+    n_test = modifiers.tZ_test.size() > 0 ? modifiers.tZ_test.ncol() : 0;
   }
+}
 
+void sampler_frame::check_modifiers() {
+  const Rcpp::NumericMatrix& tZ_train = modifiers.tZ_train;
+  const Rcpp::NumericMatrix& tZ_test = modifiers.tZ_test;
+  if (R < 1) fail("tZ_train must have at least one row (one per ensemble), got none");
+  if (n_test > 0 && tZ_test.nrow() != R)
+    fail("tZ_test must have " + str(R) + " rows like tZ_train (one per ensemble), got " + str(tZ_test.nrow()));
+  if (design.incl_mat.nrow() < p || design.incl_mat.ncol() < R)
+    fail("incl_mat must have at least " + str(p) + " rows (one per predictor) and " + str(R) +
+         " columns (one per ensemble), got " + str(design.incl_mat.nrow()) + " x " + str(design.incl_mat.ncol()));
+  check_finite_matrix(tZ_train, "tZ_train", "modifier");
+  if (n_test > 0) check_finite_matrix(tZ_test, "tZ_test", "modifier");
+}
+
+void sampler_frame::check_shapes(bool with_modifiers, int M) {
+  const std::string n_train_origin = with_modifiers ? "tZ_train has " + str(n_train) + " columns"
+                                                    : "there are " + str(n_train) + " training outcomes";
+  if (with_modifiers) check_modifiers();
   // shapes the kernels rely on
-  if (!mods && M > 0 && p == 0) fail("a fit with trees needs at least one predictor (tX_cont_train or tX_cat_train)");
+  if (!with_modifiers && M > 0 && p == 0)
+    fail("a fit with trees needs at least one predictor (tX_cont_train or tX_cat_train)");
   if (p_cont > 0 && design.tX_cont_train.ncol() != n_train)
     fail("tX_cont_train has " + str(design.tX_cont_train.ncol()) + " columns but " + n_train_origin);
   if (p_cat > 0 && design.tX_cat_train.ncol() != n_train)
     fail("tX_cat_train has " + str(design.tX_cat_train.ncol()) + " columns but " + n_train_origin);
   if (n_test > 0) {
     if (p_cont > 0 && (design.tX_cont_test.nrow() != p_cont || design.tX_cont_test.ncol() != n_test))
-      fail("tX_cont_test must be " + str(p_cont) + " x " + str(n_test) + " (training predictors x test observations)");
+      fail("tX_cont_test must be " + str(p_cont) + " x " + str(n_test) + " (training predictors x test observations), got " +
+           str(design.tX_cont_test.nrow()) + " x " + str(design.tX_cont_test.ncol()));
     if (p_cat > 0 && (design.tX_cat_test.nrow() != p_cat || design.tX_cat_test.ncol() != n_test))
-      fail("tX_cat_test must be " + str(p_cat) + " x " + str(n_test) + " (training predictors x test observations)");
+      fail("tX_cat_test must be " + str(p_cat) + " x " + str(n_test) + " (training predictors x test observations), got " +
+           str(design.tX_cat_test.nrow()) + " x " + str(design.tX_cat_test.ncol()));
   }
   if (p_cat > 0 && (design.incl_mat.nrow() < p || R < 1))
-    fail("incl_mat must have at least " + str(p) + " rows (one per predictor) and one column");
+    fail("incl_mat must have at least " + str(p) + " rows (one per predictor) and one column, got " +
+         str(design.incl_mat.nrow()) + " x " + str(design.incl_mat.ncol()));
   if (p_cat > 0 && structure.cat_levels_list.isNull())
     fail("cat_levels_list must give the levels of every categorical predictor");
   if (p_cont > 0) check_no_nan(design.tX_cont_train, "tX_cont_train");
   if (n_test > 0 && p_cont > 0) check_no_nan(design.tX_cont_test, "tX_cont_test");
   check_sparse_prior(structure);
+}
 
-  // structure lists
+void sampler_frame::parse_structure() {
   if (p_cont > 0) parse_cutpoints(cutpoints, p_cont, structure.cutpoints_list);
   for (const std::set<double>& c : cutpoints) cutpoint_arrays.push_back(std::vector<double>(c.begin(), c.end()));
   if (p_cat > 0) {
@@ -127,16 +139,24 @@ sampler_frame::sampler_frame(const design_args& d, const structure_args& s, cons
     check_nestings_hold(design.tX_cat_train.begin(), n_train, p_cat, hi_lo_map_vec, "tX_cat_train");
     if (n_test > 0) check_nestings_hold(design.tX_cat_test.begin(), n_test, p_cat, hi_lo_map_vec, "tX_cat_test");
   }
+}
 
-  total_iter = chain.burn + (chain.nd - 1) * chain.thin + 1;
+namespace {
+// A data record over n observations with the frame's dimensions.
+void fill_record(data_info& di, int n, int R, int p_cont, int p_cat, Rcpp::NumericMatrix& x_cont,
+                 Rcpp::IntegerMatrix& x_cat) {
+  di.n = n;
+  di.R = R;
+  di.p_cont = p_cont;
+  di.p_cat = p_cat;
+  di.p = p_cont + p_cat;
+  di.x_cont = p_cont > 0 ? x_cont.begin() : 0;
+  di.x_cat = p_cat > 0 ? x_cat.begin() : 0;
+}
+}  // namespace
 
-  // records
-  di_train.n = n_train;
-  di_train.R = R;
-  di_train.p_cont = p_cont;
-  di_train.p_cat = p_cat;
-  di_train.p = p;
-  di_train.x_cont = p_cont > 0 ? design.tX_cont_train.begin() : 0;
+void sampler_frame::fill_records(bool with_modifiers) {
+  fill_record(di_train, n_train, R, p_cont, p_cat, design.tX_cont_train, design.tX_cat_train);
   if (p_cont > 0) {
     x_cont_train_by_column.resize(static_cast<std::size_t>(p_cont) * n_train);
     const double* x = di_train.x_cont;
@@ -144,17 +164,10 @@ sampler_frame::sampler_frame(const design_args& d, const structure_args& s, cons
       for (long i = 0; i < n_train; ++i) x_cont_train_by_column[j * static_cast<long>(n_train) + i] = x[i * p_cont + j];
     di_train.x_cont_by_column = x_cont_train_by_column.data();
   }
-  di_train.x_cat = p_cat > 0 ? design.tX_cat_train.begin() : 0;
-  if (mods) di_train.z = modifiers.tZ_train.begin();
+  if (with_modifiers) di_train.z = modifiers.tZ_train.begin();
   if (n_test > 0) {
-    if (mods) di_test.z = modifiers.tZ_test.begin();
-    di_test.n = n_test;
-    di_test.R = R;
-    di_test.p_cont = p_cont;
-    di_test.p_cat = p_cat;
-    di_test.p = p;
-    di_test.x_cont = p_cont > 0 ? design.tX_cont_test.begin() : 0;
-    di_test.x_cat = p_cat > 0 ? design.tX_cat_test.begin() : 0;
+    if (with_modifiers) di_test.z = modifiers.tZ_test.begin();
+    fill_record(di_test, n_test, R, p_cont, p_cat, design.tX_cont_test, design.tX_cat_test);
   }
 }
 

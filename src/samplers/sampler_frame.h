@@ -115,6 +115,14 @@ class sampler_frame {
 
   sampler_frame(const sampler_frame&) = delete;
   sampler_frame& operator=(const sampler_frame&) = delete;
+
+ private:
+  // The steps of the constructor, in order.
+  void read_dimensions(bool with_modifiers);
+  void check_modifiers();
+  void check_shapes(bool with_modifiers, int M);
+  void parse_structure();
+  void fill_records(bool with_modifiers);
 };
 
 // Starting splitting probabilities (theta, one per predictor) and sparsity
