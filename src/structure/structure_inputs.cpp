@@ -112,74 +112,75 @@ Rcpp::Nullable<Rcpp::List> nesting_list_read(const Rcpp::Nullable<Rcpp::List>& n
   return nest_list;
 }
 
-void parse_nesting(std::vector<hi_lo_map>& hi_lo_map_vec, std::vector<edge_map>& nest_in, std::vector<edge_map>& nest_out,
-                   std::vector<std::map<int, std::set<int> > >& nest_components, int& p_cont,
-                   Rcpp::IntegerMatrix& incl_mat, std::vector<std::set<int> >& cat_levels,
-                   Rcpp::Nullable<Rcpp::List>& nest_list) {
-  hi_lo_map_vec.clear();
-  if (nest_list.isNull()) return;
-  SEXP nest_sexp = nest_list.get();
-  // A nesting is a list (hi_lo_pair, mapping); the list of them must be a list
-  // too, or an atomic vector would be split into one-element lists.
-  const char* shape = "nest_list must be a list of nestings, each a list of a hi_lo_pair (two predictor numbers) and a mapping";
-  if (TYPEOF(nest_sexp) != VECSXP) throw std::runtime_error(shape);
-  Rcpp::List nl(nest_sexp);
-  const int p_cat = static_cast<int>(cat_levels.size());
-  const int n_nest = static_cast<int>(nl.size());
-  hi_lo_map_vec.resize(n_nest);
-  std::vector<edge> nest_edges;
-  for (int e = 0; e < n_nest; ++e) {
-    SEXP element_sexp = nl.at(e);
-    if (TYPEOF(element_sexp) != VECSXP || Rf_xlength(element_sexp) < 2 || Rf_xlength(VECTOR_ELT(element_sexp, 0)) < 2) {
-      console_line() << "Element " << e + 1 << " of nest_list is not a list of a hi_lo_pair and a mapping";
-      throw std::runtime_error(shape);
-    }
-    Rcpp::List element(element_sexp);
-    Rcpp::IntegerVector hi_lo_pair(element.at(0));
-    Rcpp::IntegerVector mapping(element.at(1));
-    // Both predictors must be categorical: their level sets are read below.
-    const long long hi_overall = hi_lo_pair.at(0);
-    const long long lo_overall = hi_lo_pair.at(1);
-    if (hi_overall == NA_INTEGER || lo_overall == NA_INTEGER || hi_overall < p_cont || hi_overall >= p_cont + p_cat ||
-        lo_overall < p_cont || lo_overall >= p_cont + p_cat) {
-      {
-        console_line line;
-        line << "Element " << e + 1 << " of nest_list: hi_lo_pair = (";
-        if (hi_overall == NA_INTEGER) line << "NA"; else line << hi_overall;
-        line << ", ";
-        if (lo_overall == NA_INTEGER) line << "NA"; else line << lo_overall;
-        line << ") does not name two categorical predictors (";
-        if (p_cat > 0) line << p_cont << " to " << p_cont + p_cat - 1 << ")"; else line << "there are none)";
-      }
-      throw std::runtime_error("nest_list: hi_lo_pair must name two categorical predictors");
-    }
-    const int hi = static_cast<int>(hi_overall - p_cont);
-    const int lo = static_cast<int>(lo_overall - p_cont);
-    int K_hi = static_cast<int>(cat_levels[hi].size());
-    int K_lo = static_cast<int>(cat_levels[lo].size());
-    if (mapping.size() != K_hi) {
-      console_line() << "Element " << e + 1 << " of nest_list:"
-                     << " hi-res variable = " << hi << " lo-res variable =" << lo;
-      console_line() << " Passed mapping with " << mapping.size() << " hi-res values but expected " << K_hi;
-      throw std::runtime_error("Every hi-res value must be mapped to a lo-res value!");
-    }
-    hi_lo_map& rec = hi_lo_map_vec[e];
-    rec.hi = hi;
-    rec.lo = lo;
-    for (int h = 0; h < K_hi; ++h) {
-      int m = mapping[h];
-      if (m >= K_lo) {
-        console_line() << "Element" << e + 1 << " of nest_list:"
-                       << " hi-res variable = " << hi << " lo-res variable =" << lo;
-        console_line() << " hi_res value = " << h << " passed lo-res value = " << m;
-        console_line() << " There are only " << K_lo << " lo-res values...";
-        throw std::runtime_error("Passed an invalid lo-res value in this mapping!");
-      }
-      rec.lo_to_hi[m].insert(h);
-    }
-    nest_edges.push_back(edge(hi, lo, 1.0));
-  }
+namespace {
 
+// A nesting is a list (hi_lo_pair, mapping); the list of them must be a list
+// too, or an atomic vector would be split into one-element lists.
+const char* const nesting_shape =
+    "nest_list must be a list of nestings, each a list of a hi_lo_pair (two predictor numbers) and a mapping";
+
+// Both predictors of element e's hi_lo_pair must be categorical: their level
+// sets are read.
+void check_hi_lo_pair(long long hi_overall, long long lo_overall, int e, int p_cont, int p_cat) {
+  if (hi_overall != NA_INTEGER && lo_overall != NA_INTEGER && hi_overall >= p_cont && hi_overall < p_cont + p_cat &&
+      lo_overall >= p_cont && lo_overall < p_cont + p_cat)
+    return;
+  {
+    console_line line;
+    line << "Element " << e + 1 << " of nest_list: hi_lo_pair = (";
+    if (hi_overall == NA_INTEGER) line << "NA"; else line << hi_overall;
+    line << ", ";
+    if (lo_overall == NA_INTEGER) line << "NA"; else line << lo_overall;
+    line << ") does not name two categorical predictors (";
+    if (p_cat > 0) line << p_cont << " to " << p_cont + p_cat - 1 << ")"; else line << "there are none)";
+  }
+  throw std::runtime_error("nest_list: hi_lo_pair must name two categorical predictors");
+}
+
+// Element e of nest_list as a nesting record: every fine level mapped to one
+// of the coarse predictor's levels.
+hi_lo_map read_nesting(SEXP element_sexp, int e, int p_cont, const std::vector<std::set<int> >& cat_levels) {
+  if (TYPEOF(element_sexp) != VECSXP || Rf_xlength(element_sexp) < 2 || Rf_xlength(VECTOR_ELT(element_sexp, 0)) < 2) {
+    console_line() << "Element " << e + 1 << " of nest_list is not a list of a hi_lo_pair and a mapping";
+    throw std::runtime_error(nesting_shape);
+  }
+  Rcpp::List element(element_sexp);
+  Rcpp::IntegerVector hi_lo_pair(element.at(0));
+  Rcpp::IntegerVector mapping(element.at(1));
+  const int p_cat = static_cast<int>(cat_levels.size());
+  check_hi_lo_pair(hi_lo_pair.at(0), hi_lo_pair.at(1), e, p_cont, p_cat);
+  const int hi = static_cast<int>(hi_lo_pair.at(0) - p_cont);
+  const int lo = static_cast<int>(hi_lo_pair.at(1) - p_cont);
+  int K_hi = static_cast<int>(cat_levels[hi].size());
+  int K_lo = static_cast<int>(cat_levels[lo].size());
+  if (mapping.size() != K_hi) {
+    console_line() << "Element " << e + 1 << " of nest_list:"
+                   << " hi-res variable = " << hi << " lo-res variable =" << lo;
+    console_line() << " Passed mapping with " << mapping.size() << " hi-res values but expected " << K_hi;
+    throw std::runtime_error("Every hi-res value must be mapped to a lo-res value!");
+  }
+  hi_lo_map rec;
+  rec.hi = hi;
+  rec.lo = lo;
+  for (int h = 0; h < K_hi; ++h) {
+    int m = mapping[h];
+    if (m >= K_lo) {
+      console_line() << "Element" << e + 1 << " of nest_list:"
+                     << " hi-res variable = " << hi << " lo-res variable =" << lo;
+      console_line() << " hi_res value = " << h << " passed lo-res value = " << m;
+      console_line() << " There are only " << K_lo << " lo-res values...";
+      throw std::runtime_error("Passed an invalid lo-res value in this mapping!");
+    }
+    rec.lo_to_hi[m].insert(h);
+  }
+  return rec;
+}
+
+// For every column r of incl_mat, the nesting graph among the categorical
+// predictors that the column flags: its in and out edges and its components.
+void nesting_graphs(std::vector<edge_map>& nest_in, std::vector<edge_map>& nest_out,
+                    std::vector<std::map<int, std::set<int> > >& nest_components, int p_cont, int p_cat,
+                    Rcpp::IntegerMatrix& incl_mat, std::vector<edge>& nest_edges) {
   const int n_ens = incl_mat.ncol();
   if (p_cat > 0 && n_ens > 0 && incl_mat.nrow() < p_cont + p_cat) {
     throw std::runtime_error("incl_mat must have one row per predictor (" + std::to_string(p_cont + p_cat) + "), got " +
@@ -200,4 +201,26 @@ void parse_nesting(std::vector<hi_lo_map>& hi_lo_map_vec, std::vector<edge_map>&
     for (std::size_t k = 0; k < components.size(); ++k)
       nest_components[r][static_cast<int>(k)].insert(components[k].begin(), components[k].end());
   }
+}
+
+}  // namespace
+
+void parse_nesting(std::vector<hi_lo_map>& hi_lo_map_vec, std::vector<edge_map>& nest_in, std::vector<edge_map>& nest_out,
+                   std::vector<std::map<int, std::set<int> > >& nest_components, int& p_cont,
+                   Rcpp::IntegerMatrix& incl_mat, std::vector<std::set<int> >& cat_levels,
+                   Rcpp::Nullable<Rcpp::List>& nest_list) {
+  hi_lo_map_vec.clear();
+  if (nest_list.isNull()) return;
+  SEXP nest_sexp = nest_list.get();
+  if (TYPEOF(nest_sexp) != VECSXP) throw std::runtime_error(nesting_shape);
+  Rcpp::List nl(nest_sexp);
+  const int n_nest = static_cast<int>(nl.size());
+  hi_lo_map_vec.resize(n_nest);
+  std::vector<edge> nest_edges;
+  for (int e = 0; e < n_nest; ++e) {
+    hi_lo_map_vec[e] = read_nesting(nl.at(e), e, p_cont, cat_levels);
+    nest_edges.push_back(edge(hi_lo_map_vec[e].hi, hi_lo_map_vec[e].lo, 1.0));
+  }
+  nesting_graphs(nest_in, nest_out, nest_components, p_cont, static_cast<int>(cat_levels.size()), incl_mat,
+                 nest_edges);
 }
