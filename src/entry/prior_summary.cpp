@@ -99,14 +99,15 @@ void check_prior_size(double alpha, double beta) {
 void check_limits(const prior_design& d, const Rcpp::NumericMatrix& tX_cont, const Rcpp::IntegerMatrix& tX_cat,
                   const Rcpp::IntegerMatrix& incl_mat, bool nest_v, int nd, bool verbose, int print_every) {
   if (nd < 1) fail("nd must be at least 1, got " + std::to_string(nd));
-  if (verbose && print_every < 1) fail("print_every must be at least 1 when verbose is TRUE, got " + std::to_string(print_every));
+  if (verbose && print_every < 1)
+    fail("print_every must be at least 1 when verbose is TRUE, got " + std::to_string(print_every));
   if (d.p == 0) fail("tX_cont and tX_cat are both empty: drawing trees needs at least one predictor");
   if (d.p_cont > 0 && d.p_cat > 0 && tX_cont.ncol() != tX_cat.ncol())
     fail("tX_cont has " + std::to_string(tX_cont.ncol()) + " columns but tX_cat has " + std::to_string(tX_cat.ncol()) +
          "; both need one column per observation");
-  // Without categorical predictors there is nothing to nest, and incl_mat is
-  // not read: nest_v then draws among the continuous predictors, as the
-  // samplers do.
+  // Without categorical predictors there is nothing to nest and no entry of
+  // incl_mat is read: nest_v then draws among the continuous predictors, as
+  // the samplers do.
   if (nest_v && d.p_cat > 0 && incl_mat.ncol() < 1)
     fail("incl_mat must have at least one column when nest_v is TRUE");
 }
