@@ -9,6 +9,19 @@
 #include "model/console.h"
 #include "structure/graph.h"
 
+namespace {
+// Element j of a structure list, converted as Rcpp converts it; a value of
+// another kind stops with "<list>: element j must be <expected>".
+template <class T>
+T list_element(SEXP el, const char* list, int j, const char* expected) {
+  try {
+    return T(el);
+  } catch (const std::exception&) {
+    throw std::runtime_error(std::string(list) + ": element " + std::to_string(j + 1) + " must be " + expected);
+  }
+}
+}  // namespace
+
 void parse_cutpoints(std::vector<std::set<double> >& cutpoints, int p_cont, Rcpp::Nullable<Rcpp::List>& cutpoints_list) {
   cutpoints.assign(p_cont < 0 ? 0 : p_cont, std::set<double>());
   if (cutpoints_list.isNull()) return;
@@ -20,7 +33,8 @@ void parse_cutpoints(std::vector<std::set<double> >& cutpoints, int p_cont, Rcpp
   for (int j = 0; j < p_cont; ++j) {
     SEXP el = l[j];
     if (Rf_isNull(el)) continue;
-    Rcpp::NumericVector values(el);
+    Rcpp::NumericVector values =
+        list_element<Rcpp::NumericVector>(el, "cutpoints_list", j, "a numeric vector of cutpoints or NULL");
     if (values.size() < 2) {
       console_line() << "Only " << values.size() << " cutpoints supplied for variable X_cont[," << j + 1 << "]";
       throw std::runtime_error("[parse_cutpoints]: Not enough cutpoints supplied!");
@@ -51,7 +65,8 @@ void parse_cat_levels(std::vector<std::set<int> >& cat_levels, int& p_cat, Rcpp:
       console_line() << "[parse_cat_levels]: j = " << j << " no levels provided";
       throw std::runtime_error("cat_levels_list cannot contain null elements");
     }
-    Rcpp::IntegerVector levels(el);
+    Rcpp::IntegerVector levels =
+        list_element<Rcpp::IntegerVector>(el, "cat_levels_list", j, "an integer vector of level codes");
     cat_levels[j].insert(levels.begin(), levels.end());
   }
 }
@@ -93,7 +108,8 @@ void parse_graphs(std::vector<std::vector<edge> >& edges, int& p_cat, Rcpp::Null
   for (int j = 0; j < p_cat; ++j) {
     SEXP el = l[j];
     if (Rf_isNull(el)) continue;
-    Rcpp::NumericMatrix m(el);
+    Rcpp::NumericMatrix m =
+        list_element<Rcpp::NumericMatrix>(el, "edge_mat_list", j, "a numeric matrix of edges (one per row) or NULL");
     int nrow = m.nrow();
     int ncol = m.ncol();
     if (ncol != 2 && ncol != 3) throw std::runtime_error("[parse_graphs]: edge_mat must have 2 or 3 columns");
@@ -145,8 +161,9 @@ hi_lo_map read_nesting(SEXP element_sexp, int e, int p_cont, const std::vector<s
     throw std::runtime_error(nesting_shape);
   }
   Rcpp::List element(element_sexp);
-  Rcpp::IntegerVector hi_lo_pair(element.at(0));
-  Rcpp::IntegerVector mapping(element.at(1));
+  const char* pair_and_mapping = "a list of a hi_lo_pair and a mapping, both integer vectors";
+  Rcpp::IntegerVector hi_lo_pair = list_element<Rcpp::IntegerVector>(element.at(0), "nest_list", e, pair_and_mapping);
+  Rcpp::IntegerVector mapping = list_element<Rcpp::IntegerVector>(element.at(1), "nest_list", e, pair_and_mapping);
   const int p_cat = static_cast<int>(cat_levels.size());
   check_hi_lo_pair(hi_lo_pair.at(0), hi_lo_pair.at(1), e, p_cont, p_cat);
   const int hi = static_cast<int>(hi_lo_pair.at(0) - p_cont);

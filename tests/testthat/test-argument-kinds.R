@@ -100,3 +100,21 @@ test_that("R's own coercions still reach the routines", {
   expect_identical(p1, p2)
   expect_identical(dim(p1), c(3L, 12L))
 })
+
+test_that("an element of a structure list of the wrong kind names its list and its place", {
+  base <- argument_kind_baselines()
+  d <- bad_inputs_data()
+  cases <- list(
+    list(list(cutpoints_list = list(c(-1, 0, 1), "a")),
+         "cutpoints_list: element 2 must be a numeric vector of cutpoints or NULL"),
+    list(list(cat_levels_list = list(0:3, list(0L, 1L))), "cat_levels_list: element 2 must be an integer vector of level codes"),
+    list(list(edge_mat_list = list(NULL, c(0, 1))), "edge_mat_list: element 2 must be a numeric matrix of edges (one per row) or NULL"),
+    list(list(nest_list = list(list(c("2", "3"), c(0L, 0L, 1L, 1L)))),
+         "nest_list: element 1 must be a list of a hi_lo_pair and a mapping, both integer vectors"))
+  for (routine in c("single_fit", "multi_probit_fit", "drawTree")) {
+    for (cs in cases) {
+      err <- tryCatch(call_with(base, routine, cs[[1]]), error = identity)
+      expect_identical(conditionMessage(err), cs[[2]], info = paste(routine, names(cs[[1]])))
+    }
+  }
+})

@@ -140,7 +140,8 @@ bad_input_cases <- function(d) {
     list("drawTree", "level list too short", list(cat_levels_list = d$levels[1]), "cat_levels_list must have size equal to p_cat!"),
     list("drawTree", "nesting pair beyond p", list(nest_list = list(list(c(2L, 9L), c(0L, 0L, 1L, 1L)))),
          "hi_lo_pair must name two categorical predictors"),
-    list("drawTree", "edge matrix without dim", list(edge_mat_list = list(c(0, 1, 1, 2), NULL)), "Not a matrix")
+    list("drawTree", "edge matrix without dim", list(edge_mat_list = list(c(0, 1, 1, 2), NULL)),
+         "edge_mat_list: element 1 must be a numeric matrix of edges (one per row) or NULL", fixed = TRUE)
   )
   max_iter_na <- lapply(c("single_logit_fit", "single_poisson_fit", "single_fit_heteroskedastic", "multi_logit_fit",
                           "multi_poisson_fit", "multi_fit_heteroskedastic"), function(r)
