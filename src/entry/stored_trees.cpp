@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "model/console.h"
+#include "entry/entry_args.h"
 #include "model/interrupt.h"
 #include "samplers/input_checks.h"
 
@@ -65,36 +66,47 @@ void mark_draw(int i, int nd, int print_every, bool verbose) {
 stored_ensemble::stored_ensemble(data_info& di, int ensemble)
     : di_(di), ensemble_(ensemble), reader_(conv_, &check_user_interrupt, 4096) {}
 
+std::string stored_ensemble::place(int draw) const {
+  std::ostringstream msg;
+  msg << "tree_draws: draw " << draw + 1;
+  if (ensemble_ >= 0) msg << ", ensemble " << ensemble_ + 1;
+  return msg.str();
+}
+
+Rcpp::CharacterVector stored_ensemble::tree_texts(SEXP texts, int draw) const {
+  try {
+    return Rcpp::as<Rcpp::CharacterVector>(texts);
+  } catch (const std::exception&) {
+    throw std::runtime_error(place(draw) + " must be a character vector of tree texts, got " + describe_value(texts));
+  }
+}
+
+void stored_ensemble::refuse_rule(int draw, std::size_t tree_index, const flat_node& nd, const char* kind,
+                                  const char* data, int rows) const {
+  std::ostringstream msg;
+  msg << place(draw) << ", tree " << tree_index + 1 << ", node " << nd.nid << ": the rule is on " << kind
+      << " predictor " << static_cast<long long>(nd.var) + 1 << ", but " << data << " has " << rows
+      << " predictors (rows); the new data must have the predictors of the fit";
+  throw std::runtime_error(msg.str());
+}
+
 // Rules index the new data by predictor number: a rule naming a predictor
 // beyond the new data would read outside them, and a rule on a predictor kind
 // the new data lack altogether (no rows in tX_cont or tX_cat) could not be
 // routed at all. The new data must have the predictor counts of the fit.
-void stored_ensemble::refuse_rule(int draw, std::size_t tree_index, const flat_node& nd, const char* kind,
-                                  const char* data, int rows) {
-  std::ostringstream msg;
-  msg << "tree_draws: draw " << draw + 1;
-  if (ensemble_ >= 0) msg << ", ensemble " << ensemble_ + 1;
-  msg << ", tree " << tree_index + 1 << ", node " << nd.nid << ": the rule is on " << kind << " predictor "
-      << nd.var + 1 << ", but " << data << " has " << rows << " predictors (rows); the new data must have the "
-      << "predictors of the fit";
-  throw std::runtime_error(msg.str());
-}
-
-void stored_ensemble::check_rules(std::size_t tree_index, int draw) {
+void stored_ensemble::check_rules(std::size_t tree_index, int draw) const {
   std::size_t end = tree_index + 1 < forest_.roots.size() ? forest_.roots[tree_index + 1] : forest_.nodes.size();
   for (std::size_t k = forest_.roots[tree_index]; k < end; ++k) {
     const flat_node& nd = forest_.nodes[k];
-    if (nd.kind == flat_cont && (nd.var < 0 || nd.var >= di_.p_cont)) {
+    if (nd.kind == flat_cont && (nd.var < 0 || nd.var >= di_.p_cont))
       refuse_rule(draw, tree_index, nd, "continuous", "tX_cont", di_.p_cont);
-    }
-    if (nd.kind == flat_cat && (nd.var < 0 || nd.var >= di_.p_cat)) {
+    if (nd.kind == flat_cat && (nd.var < 0 || nd.var >= di_.p_cat))
       refuse_rule(draw, tree_index, nd, "categorical", "tX_cat", di_.p_cat);
-    }
   }
 }
 
 void stored_ensemble::evaluate(SEXP texts_in, int M, int draw, std::vector<double>& fit) {
-  Rcpp::CharacterVector texts = Rcpp::as<Rcpp::CharacterVector>(texts_in);
+  Rcpp::CharacterVector texts = tree_texts(texts_in, draw);
   if (texts.size() != M) {
     console_line() << "iter = " << draw << " # tree strings = " << texts.size();
     throw std::runtime_error("Unexpected number of tree strings!");
@@ -106,9 +118,7 @@ void stored_ensemble::evaluate(SEXP texts_in, int M, int draw, std::vector<doubl
       reader_.read(CHAR(s), static_cast<std::size_t>(LENGTH(s)), forest_);
     } catch (const leaf_value_error& e) {
       std::ostringstream msg;
-      msg << "tree_draws: draw " << draw + 1;
-      if (ensemble_ >= 0) msg << ", ensemble " << ensemble_ + 1;
-      msg << ", tree " << t + 1 << ", line " << e.line << " (counted from 1): leaf value " << e.word
+      msg << place(draw) << ", tree " << t + 1 << ", line " << e.line << " (counted from 1): leaf value " << e.word
           << " is not a finite number";
       throw std::runtime_error(msg.str());
     }

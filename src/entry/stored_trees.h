@@ -56,9 +56,15 @@ public:
   void evaluate(SEXP texts, int M, int draw, std::vector<double>& fit);
 
 private:
-  void check_rules(std::size_t tree_index, int draw);
+  // The texts of one ensemble of draw `draw` as a character vector (as
+  // as.character makes one of an atomic vector); anything else is refused.
+  Rcpp::CharacterVector tree_texts(SEXP texts, int draw) const;
+  void check_rules(std::size_t tree_index, int draw) const;
+  // "tree_draws: draw d" (and ", ensemble r" in a varying-coefficient fit),
+  // counted from 1, for the messages.
+  std::string place(int draw) const;
   [[noreturn]] void refuse_rule(int draw, std::size_t tree_index, const flat_node& nd, const char* kind,
-                                const char* data, int rows);
+                                const char* data, int rows) const;
   data_info& di_;
   int ensemble_;
   set_str_conversion conv_;

@@ -118,3 +118,21 @@ test_that("an element of a structure list of the wrong kind names its list and i
     }
   }
 })
+
+test_that("a draw of stored trees that is not text names its place", {
+  base <- argument_kind_baselines()
+  texts <- base$single_predict$tree_draws[[1]]
+  cases <- list(
+    list("single_predict", list(NULL), "tree_draws: draw 1 must be a character vector of tree texts, got NULL"),
+    list("single_predict", list(texts, list(texts)),
+         "tree_draws: draw 2 must be a character vector of tree texts, got a list of length 1"),
+    list("single_predict", list(sum), "tree_draws: draw 1 must be a character vector of tree texts, got a function"),
+    list("multi_predict", list(list(NULL)),
+         "tree_draws: draw 1, ensemble 1 must be a character vector of tree texts, got NULL"),
+    list("multi_predict", list(list(texts), list(list(texts))),
+         "tree_draws: draw 2, ensemble 1 must be a character vector of tree texts, got a list of length 1"))
+  for (cs in cases) {
+    err <- tryCatch(call_with(base, cs[[1]], list(tree_draws = cs[[2]])), error = identity)
+    expect_identical(conditionMessage(err), cs[[3]], info = cs[[1]])
+  }
+})

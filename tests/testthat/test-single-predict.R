@@ -83,12 +83,15 @@ test_that("rules naming predictors the new data lack are rejected before any eva
   beyond_cont <- "1 r 0 0.5 2\n2 m -1 \n3 m 2 \n"
   beyond_cat <- "1 r 1 1 3 a 4 \n2 m 0.25 \n3 m -0.5 \n"
   negative <- "1 r 0 0.5 -1\n2 m -1 \n3 m 2 \n"
+  largest <- "1 r 0 0.5 2147483647\n2 m -1 \n3 m 2 \n"
   rule <- function(draw, tree, kind, j, data, rows)
     sprintf("tree_draws: draw %d, tree %d, node 1: the rule is on %s predictor %d, but %s has %d predictors (rows); the new data must have the predictors of the fit",
             draw, tree, kind, j, data, rows)
   cases <- list(
     list(draws = list(c(t_cat, beyond_cont)), Xc = Xc, Xk = Xk, M = 2L, msg = rule(1, 2, "continuous", 3, "tX_cont", 2)),
     list(draws = list(c(t_cat, negative)), Xc = Xc, Xk = Xk, M = 2L, msg = rule(1, 2, "continuous", 0, "tX_cont", 2)),
+    list(draws = list(c(t_cat, largest)), Xc = Xc, Xk = Xk, M = 2L,
+         msg = sub("predictor 1,", "predictor 2147483648,", rule(1, 2, "continuous", 1, "tX_cont", 2), fixed = TRUE)),
     list(draws = list(t_cont, beyond_cat), Xc = Xc, Xk = Xk, M = 1L, msg = rule(2, 1, "categorical", 2, "tX_cat", 1)),
     # a predictor kind the new data lack altogether: no continuous, then no categorical rows
     list(draws = list(c(t_cont, t_cat)), Xc = no_cont, Xk = Xk, M = 2L, msg = rule(1, 1, "continuous", 1, "tX_cont", 0)),
