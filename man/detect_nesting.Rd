@@ -60,14 +60,15 @@ is a \code{nest_list} for the fits and \code{drawTree} (see
   \itemize{
     \item \code{Incorrect number of arguments (2), expecting 3 for '_Quorvane_detect_nesting'}:
       an argument is missing (R's own message; the count varies).
-    \item \code{Not a matrix.}:
-      a plain vector where a matrix belongs (use \code{matrix(...)} or \code{t(...)}).
-    \item \code{Not compatible with requested type: [type=list; target=double].}:
+    \item \code{X_cat: expected a numeric matrix, got a numeric vector of length 24}:
+      a plain vector where a matrix belongs (use \code{matrix(...)} or \code{t(...)}); every argument of the
+      wrong kind is named this way, with the kind it expects and what it got.
+    \item \code{X_cat: expected a numeric matrix, got a character matrix}:
       text where numbers belong.
-    \item \code{Expecting a single value: [extent=2].}:
-      a vector (or \code{NULL}, extent 0) where a single value belongs.
-    \item \code{[detect_nesting]: K needs one level count per column of X_cat!}
-    \item \code{[detect_nesting]: level counts in K must be non-negative!}
+    \item \code{index_offset: expected a single whole number, got an integer vector of length 2}:
+      a vector (or \code{NULL}) where a single value belongs.
+    \item \code{K must hold one level count per column of X_cat (3), got 2}
+    \item \code{K must hold non-negative level counts, got -1 for column 2}
   }
 }
 \seealso{

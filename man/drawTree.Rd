@@ -118,24 +118,25 @@ A named list:
   \itemize{
     \item \code{Incorrect number of arguments (15), expecting 16 for '_Quorvane_drawTree'}:
       an argument is missing (R's own message; the count varies).
-    \item \code{Not a matrix.}:
-      a plain vector where a matrix belongs (use \code{matrix(...)} or \code{t(...)}).
-    \item \code{Not compatible with requested type: [type=list; target=double].}:
-      a data frame where a matrix belongs (use \code{as.matrix}); \code{type=character} for text.
-    \item \code{Expecting a single value: [extent=2].}:
-      a vector (or \code{NULL}, extent 0) where a single value belongs.
-    \item \code{verbose must be TRUE or FALSE, not NA}:
+    \item \code{tX_cont: expected a numeric matrix, got a numeric vector of length 24}:
+      a plain vector where a matrix belongs (use \code{matrix(...)} or \code{t(...)}); every argument of the
+      wrong kind is named this way, with the kind it expects and what it got.
+    \item \code{tX_cont: expected a numeric matrix, got a data.frame}:
+      a data frame where a matrix belongs (use \code{as.matrix}); \samp{got a character matrix} for text.
+    \item \code{nd: expected a single whole number, got an integer vector of length 2}:
+      a vector (or \code{NULL}) where a single value belongs.
+    \item \code{verbose: expected TRUE or FALSE, got NA}:
       likewise for every \code{TRUE}/\code{FALSE} argument, by its name.
-    \item \code{[drawTree]: tX_cont has 3 columns but tX_cat has 32; both need one column per observation!}:
+    \item \code{tX_cont has 3 columns but tX_cat has 32; both need one column per observation}:
       often an untransposed matrix.
-    \item \code{[drawTree]: no predictors supplied: tX_cont and tX_cat are both empty!}
-    \item \code{[drawTree]: level code 6 of observation 1 is not a level of categorical predictor 1 (see cat_levels_list)!}:
+    \item \code{tX_cont and tX_cat are both empty: drawing trees needs at least one predictor}
+    \item \code{tX_cat: categorical predictor 1 of observation 1 has level code 6, which is not among the levels given for it}:
       raw values instead of level codes.
-    \item \code{[drawTree]: cat_levels_list must give the levels of every categorical predictor!}
-    \item \code{[drawTree]: continuous predictor 1 of observation 1 is NA or NaN!}
-    \item \code{[drawTree]: alpha = 1 and beta = 0 give prior trees with 1.26765e+30 leaves on average (at most 10000 allowed); use a smaller alpha or a larger beta!}
-    \item \code{[drawTree]: nd must be at least 1!}:
-      likewise \samp{[drawTree]: print_every must be at least 1 when verbose is true!}.
+    \item \code{cat_levels_list must give the levels of every categorical predictor}
+    \item \code{tX_cont must not hold NaN or NA: predictor 1 of observation 1 is NaN or NA}
+    \item \code{alpha = 1 and beta = 0 give prior trees with 1.26765e+30 leaves on average (at most 10000 allowed); use a smaller alpha or a larger beta}
+    \item \code{nd must be at least 1, got 0}:
+      likewise \samp{print_every must be at least 1 when verbose is TRUE, got 0}.
     \item \code{cutpoints_list needs to have length p_cont!}:
       and the other messages of the structure lists (see \link{structure_lists}).
   }

@@ -215,13 +215,14 @@ as doubles.
   \itemize{
     \item \code{Incorrect number of arguments (31), expecting 32 for '_Quorvane_multi_poisson_fit'}:
       an argument is missing (R's own message; the count varies).
-    \item \code{Not a matrix.}:
-      a plain vector where a matrix belongs (use \code{matrix(...)} or \code{t(...)}).
-    \item \code{Not compatible with requested type: [type=list; target=double].}:
-      a data frame where a matrix belongs (use \code{as.matrix}); \code{type=character} for text.
-    \item \code{Expecting a single value: [extent=2].}:
-      a vector (or \code{NULL}, extent 0) where a single value belongs.
-    \item \code{verbose must be TRUE or FALSE, not NA}:
+    \item \code{tX_cont_train: expected a numeric matrix, got a numeric vector of length 24}:
+      a plain vector where a matrix belongs (use \code{matrix(...)} or \code{t(...)}); every argument of the
+      wrong kind is named this way, with the kind it expects and what it got.
+    \item \code{tX_cont_train: expected a numeric matrix, got a data.frame}:
+      a data frame where a matrix belongs (use \code{as.matrix}); \samp{got a character matrix} for text.
+    \item \code{nd: expected a single whole number, got an integer vector of length 2}:
+      a vector (or \code{NULL}) where a single value belongs.
+    \item \code{verbose: expected TRUE or FALSE, got NA}:
       likewise for every \code{TRUE}/\code{FALSE} argument, by its name.
     \item \code{M has 1 elements but there are 2 ensembles (rows of tZ_train)}:
       \code{M}, \code{alpha}, \code{beta}, \code{mu0} or \code{tau} (named in the message) has fewer elements than there are ensembles. When R is the number of observations, \code{tZ_train} was not transposed.
@@ -229,13 +230,13 @@ as doubles.
       the predictor matrix is not transposed, or it and \code{tZ_train} describe different observations; likewise \code{tX_cat_train}.
     \item \code{Y_train has 49 elements but tZ_train has 50 columns (one per training observation)}:
       fewer outcomes than observations.
-    \item \code{incl_mat must have at least 1 rows (one per predictor) and 2 columns (one per ensemble)}:
+    \item \code{incl_mat must have at least 1 rows (one per predictor) and 2 columns (one per ensemble), got 1 x 1}:
       \code{incl_mat} too small, or a predictor matrix passed untransposed (every observation then counts as a predictor).
     \item \code{At least one covariate needed for each ensemble!}:
       a column of \code{incl_mat} holds no 1; the console line before it names the ensemble, counting from 0: \samp{Ensemble r = 1 no covariates detected!}.
-    \item \code{tZ_test has 2 rows but tZ_train has 1 (one per ensemble)}:
+    \item \code{tZ_test must have 1 rows like tZ_train (one per ensemble), got 2}:
       test modifiers for other ensembles.
-    \item \code{tX_cont_test must be 1 x 5 (training predictors x test observations)}:
+    \item \code{tX_cont_test must be 1 x 5 (training predictors x test observations), got 3 x 5}:
       a test predictor matrix not transposed, or not matching \code{tZ_test}; likewise \code{tX_cat_test}.
     \item \code{tZ_train must be finite: modifier 2 of observation 3 is NaN, NA or infinite}:
       likewise \code{tZ_test}.
@@ -251,11 +252,11 @@ as doubles.
       one element per continuous predictor is needed (console line \samp{p_cont = 4  cutpoints_list.size() = 1}).
     \item \code{[parse_cutpoints]: Not enough cutpoints supplied!}:
       an element with a single value (console line \samp{Only 1 cutpoints supplied for variable X_cont[,1]}); give at least two, or \code{NULL}.
-    \item \code{[parse_nesting]: hi_lo_pair must name two categorical predictors!}:
+    \item \code{nest_list: hi_lo_pair must name two categorical predictors}:
       a nesting names a continuous predictor or a number beyond the predictors; more nesting messages in \link{structure_lists}.
     \item \code{Y_train must hold counts of 0 or more for Poisson regression: element 3 is -2}:
       also for \code{NA}.
-    \item \code{nd must be at least 1}:
+    \item \code{nd must be at least 1, got 0}:
       likewise \samp{thin must be at least 1}, \samp{print_every must be at least 1}, \samp{burn must not be negative}, \samp{M must not be negative}.
     \item \code{alpha must be a number in [0, 1]}:
       likewise \samp{beta must be a number, not negative}.

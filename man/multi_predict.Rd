@@ -108,31 +108,32 @@ A named list:
   \itemize{
     \item \code{Incorrect number of arguments (9), expecting 10 for '_Quorvane_multi_predict'}:
       an argument is missing (R's own message; the count varies).
-    \item \code{Not a matrix.}:
-      a plain vector where a matrix belongs (use \code{matrix(...)} or \code{t(...)}).
-    \item \code{Not compatible with requested type: [type=list; target=double].}:
-      a data frame where a matrix belongs (use \code{as.matrix}); \code{type=character} for text.
-    \item \code{Expecting a single value: [extent=2].}:
-      a vector (or \code{NULL}, extent 0) where a single value belongs.
-    \item \code{heteroskedastic must be TRUE or FALSE, not NA}:
+    \item \code{tX_cont: expected a numeric matrix, got a numeric vector of length 24}:
+      a plain vector where a matrix belongs (use \code{matrix(...)} or \code{t(...)}); every argument of the
+      wrong kind is named this way, with the kind it expects and what it got.
+    \item \code{tX_cont: expected a numeric matrix, got a data.frame}:
+      a data frame where a matrix belongs (use \code{as.matrix}); \samp{got a character matrix} for text.
+    \item \code{print_every: expected a single whole number, got an integer vector of length 2}:
+      a vector (or \code{NULL}) where a single value belongs.
+    \item \code{heteroskedastic: expected TRUE or FALSE, got NA}:
       likewise for every \code{TRUE}/\code{FALSE} argument, by its name.
     \item \code{Need to supply tX_cont or tX_cat!}:
       both predictor matrices are empty.
-    \item \code{[multi_predict]: tZ must have one column per observation (ncol(tZ) = 4, n = 5)!}:
+    \item \code{tZ must have one column per observation (5), got 4 columns}:
       \code{tZ} not transposed, or describing other observations than the predictors.
-    \item \code{[multi_predict]: tX_cont and tX_cat must have the same number of columns!}:
+    \item \code{tX_cont and tX_cat must have the same number of columns, got 3 and 32}:
       often an untransposed matrix.
-    \item \code{[multi_predict]: M has 1 entries but 2 ensembles are read (one per row of tZ)!}
+    \item \code{M must have one tree count per ensemble read (2: one per row of tZ), got 1}
     \item \code{Unexpected number of tree ensembles detected}:
       the draws hold another number of ensembles than \code{tZ} has rows (or R + 1 with \code{heteroskedastic}); console lines \samp{iter = 0 found 2 ensembles.} and \samp{ Expected 1 ensembles}.
-    \item \code{[multi_predict]: draw 0 (0-based) holds 1 ensembles but 2 are read!}:
+    \item \code{tree_draws: draw 1 must hold 2 ensembles, got 1}:
       \code{heteroskedastic = TRUE} for trees without a log-variance ensemble.
     \item \code{Unexpected number of tree strings!}:
       an element of \code{M} is not the tree count of its ensemble, or single-ensemble trees were passed (use \code{single_predict}); console line \samp{iter = 0 # tree strings = 1}.
     \item \code{Unsupported family and link combination!}:
       a pair not in the table, \code{("binomial", "probit")} included; console line \samp{Model fit object cointains family = binomial and link = probit}.
-    \item \code{[multi_predict]: tZ must not contain NA or NaN!}
-    \item \code{[multi_predict]: continuous predictor 1 of observation 3 is NA or NaN!}
+    \item \code{tZ must not hold NaN or NA: element 3 is NaN or NA}
+    \item \code{tX_cont must not hold NaN or NA: predictor 1 of observation 3 is NaN or NA}
   }
   Like \code{single_predict}, the trees cannot tell an untransposed
   predictor matrix; the check on \code{tZ} catches most cases.

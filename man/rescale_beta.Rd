@@ -66,15 +66,15 @@ equals \code{rescale_beta_mean} of the mean.
   \itemize{
     \item \code{Incorrect number of arguments (5), expecting 6 for '_Quorvane_rescale_beta'}:
       an argument is missing (R's own message; the count varies).
-    \item \code{Error converting object to arma::Cube<T>: Input array must have exactly 3 dimensions.}:
-      a matrix or vector where the three-way array belongs (the message spans lines).
-    \item \code{Expecting a single value: [extent=2].}:
-      a vector (or \code{NULL}, extent 0) where a single value belongs.
+    \item \code{beta_input: expected a numeric array with three dimensions, got a numeric matrix}:
+      a matrix or vector where the three-way array belongs.
+    \item \code{y_mean: expected a single number, got a numeric vector of length 2}:
+      a vector (or \code{NULL}) where a single value belongs.
     \item \code{[rescale_beta]: length(z_col_id) must equal ncol(beta_input)}:
       one element of \code{z_col_id} per input coefficient (slice: the third dimension).
-    \item \code{[rescale_beta]: z_mean and z_sd need at least length(z_col_id) elements!}
-    \item \code{[rescale_beta]: every element of z_col_id must be a non-negative integer (no NA)!}
-    \item \code{[rescale_beta]: beta_input has no coefficient (not even the intercept)!}
+    \item \code{z_mean and z_sd must hold at least length(z_col_id) = 3 elements, got 2 and 3}
+    \item \code{z_col_id must hold non-negative whole numbers, got -1 at element 2}
+    \item \code{beta_input must hold at least one coefficient (the intercept), got none}
   }
 }
 \seealso{

@@ -65,15 +65,16 @@ input coefficient names stays 0.
   \itemize{
     \item \code{Incorrect number of arguments (5), expecting 6 for '_Quorvane_rescale_beta_mean'}:
       an argument is missing (R's own message; the count varies).
-    \item \code{Not a matrix.}:
-      a plain vector where a matrix belongs (use \code{matrix(...)} or \code{t(...)}).
-    \item \code{Expecting a single value: [extent=2].}:
-      a vector (or \code{NULL}, extent 0) where a single value belongs.
+    \item \code{tX_cont_train: expected a numeric matrix, got a numeric vector of length 24}:
+      a plain vector where a matrix belongs (use \code{matrix(...)} or \code{t(...)}); every argument of the
+      wrong kind is named this way, with the kind it expects and what it got.
+    \item \code{y_mean: expected a single number, got a numeric vector of length 2}:
+      a vector (or \code{NULL}) where a single value belongs.
     \item \code{[rescale_beta_mean]: length(z_col_id) must equal ncol(beta_input)}:
       one element of \code{z_col_id} per input coefficient (column).
-    \item \code{[rescale_beta_mean]: z_mean and z_sd need at least length(z_col_id) elements!}
-    \item \code{[rescale_beta_mean]: every element of z_col_id must be a non-negative integer (no NA)!}
-    \item \code{[rescale_beta_mean]: beta_input has no coefficient (not even the intercept)!}
+    \item \code{z_mean and z_sd must hold at least length(z_col_id) = 3 elements, got 2 and 3}
+    \item \code{z_col_id must hold non-negative whole numbers, got -1 at element 2}
+    \item \code{beta_input must hold at least one coefficient (the intercept), got none}
   }
 }
 \seealso{

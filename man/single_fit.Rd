@@ -216,17 +216,18 @@ as doubles.
   \itemize{
     \item \code{Incorrect number of arguments (31), expecting 32 for '_Quorvane_single_fit'}:
       an argument is missing (R's own message; the count varies).
-    \item \code{Not a matrix.}:
-      a plain vector where a matrix belongs (use \code{matrix(...)} or \code{t(...)}).
-    \item \code{Not compatible with requested type: [type=list; target=double].}:
-      a data frame where a matrix belongs (use \code{as.matrix}); \code{type=character} for text.
-    \item \code{Expecting a single value: [extent=2].}:
-      a vector (or \code{NULL}, extent 0) where a single value belongs.
-    \item \code{verbose must be TRUE or FALSE, not NA}:
+    \item \code{tX_cont_train: expected a numeric matrix, got a numeric vector of length 24}:
+      a plain vector where a matrix belongs (use \code{matrix(...)} or \code{t(...)}); every argument of the
+      wrong kind is named this way, with the kind it expects and what it got.
+    \item \code{tX_cont_train: expected a numeric matrix, got a data.frame}:
+      a data frame where a matrix belongs (use \code{as.matrix}); \samp{got a character matrix} for text.
+    \item \code{nd: expected a single whole number, got an integer vector of length 2}:
+      a vector (or \code{NULL}) where a single value belongs.
+    \item \code{verbose: expected TRUE or FALSE, got NA}:
       likewise for every \code{TRUE}/\code{FALSE} argument, by its name.
     \item \code{tX_cont_train has 4 columns but there are 27 training outcomes}:
       the predictor matrix is not transposed (it needs one \emph{column} per observation), or \code{Y_train} and the predictors differ in length; likewise \code{tX_cat_train}.
-    \item \code{tX_cont_test must be 4 x 5 (training predictors x test observations)}:
+    \item \code{tX_cont_test must be 4 x 5 (training predictors x test observations), got 3 x 5}:
       a test matrix not transposed, or with other predictors than the training one; likewise \code{tX_cat_test}.
     \item \code{a fit with trees needs at least one predictor (tX_cont_train or tX_cat_train)}:
       both predictor matrices are empty.
@@ -242,15 +243,15 @@ as doubles.
       one element per continuous predictor is needed (console line \samp{p_cont = 4  cutpoints_list.size() = 1}).
     \item \code{[parse_cutpoints]: Not enough cutpoints supplied!}:
       an element with a single value (console line \samp{Only 1 cutpoints supplied for variable X_cont[,1]}); give at least two, or \code{NULL}.
-    \item \code{incl_mat must have at least 5 rows (one per predictor) and one column}:
+    \item \code{incl_mat must have at least 5 rows (one per predictor) and one column, got 4 x 1}:
       with categorical predictors \code{incl_mat} needs a row per predictor.
-    \item \code{[parse_nesting]: hi_lo_pair must name two categorical predictors!}:
+    \item \code{nest_list: hi_lo_pair must name two categorical predictors}:
       a nesting names a continuous predictor or a number beyond the predictors; more nesting messages in \link{structure_lists}.
     \item \code{Y_train must be finite: element 3 is NaN, NA or infinite}:
       drop or impute such outcomes.
     \item \code{sigma_init must be positive and finite}:
       likewise \samp{nu and lambda must be finite and not negative}.
-    \item \code{nd must be at least 1}:
+    \item \code{nd must be at least 1, got 0}:
       likewise \samp{thin must be at least 1}, \samp{print_every must be at least 1}, \samp{burn must not be negative}, \samp{M must not be negative}.
     \item \code{alpha must be a number in [0, 1]}:
       likewise \samp{beta must be a number, not negative}.

@@ -107,34 +107,31 @@ observations of the fit, the matrix equals the fit's \code{"fit_test"}.
   \itemize{
     \item \code{Incorrect number of arguments (7), expecting 8 for '_Quorvane_single_predict'}:
       an argument is missing (R's own message; the count varies).
-    \item \code{Not a matrix.}:
-      a plain vector where a matrix belongs (use \code{matrix(...)} or \code{t(...)}).
-    \item \code{Not compatible with requested type: [type=list; target=double].}:
-      a data frame where a matrix belongs (use \code{as.matrix}); \code{type=character} for text.
-    \item \code{Expecting a single value: [extent=2].}:
-      a vector (or \code{NULL}, extent 0) where a single value belongs.
-    \item \code{verbose must be TRUE or FALSE, not NA}:
+    \item \code{tX_cont: expected a numeric matrix, got a numeric vector of length 24}:
+      a plain vector where a matrix belongs (use \code{matrix(...)} or \code{t(...)}); every argument of the
+      wrong kind is named this way, with the kind it expects and what it got.
+    \item \code{tX_cont: expected a numeric matrix, got a data.frame}:
+      a data frame where a matrix belongs (use \code{as.matrix}); \samp{got a character matrix} for text.
+    \item \code{M: expected a single whole number, got an integer vector of length 2}:
+      a vector (or \code{NULL}) where a single value belongs.
+    \item \code{verbose: expected TRUE or FALSE, got NA}:
       likewise for every \code{TRUE}/\code{FALSE} argument, by its name.
     \item \code{Need to supply tX_cont or tX_cat!}:
       both predictor matrices are empty.
-    \item \code{[single_predict]: tX_cont and tX_cat must have the same number of columns!}:
+    \item \code{tX_cont and tX_cat must have the same number of columns, got 3 and 32}:
       often an untransposed matrix (see \sQuote{Warning}).
     \item \code{Unexpected number of tree strings!}:
       \code{M} is not the number of trees in a draw, or \code{tree_draws} is not a single-ensemble fit's \code{"trees"} (a varying-coefficient or heteroskedastic fit: use \code{multi_predict}); the console line before it gives the draw (from 0) and the count found: \samp{iter = 0 # tree strings = 50}.
     \item \code{Unsupported family and link combination!}:
       a pair not in the table; the console line before it repeats it: \samp{Model fit object cointains family = gaussian and link = log}.
-    \item \code{[single_predict]: a stored rule names a continuous predictor that tX_cont does not have!}:
-      fewer predictor rows than the fit had (likewise categorical).
-    \item \code{[single_predict]: continuous predictor 2 of observation 2 is NA or NaN!}
-    \item \code{[single_predict]: print_every must be at least 1!}
+    \item \code{tree_draws: draw 1, tree 1, node 1: the rule is on categorical predictor 1, but tX_cat has 0 predictors (rows); the new data must have the predictors of the fit}:
+      fewer predictor rows than the fit had, or none of a kind the trees split on (an empty
+      \code{tX_cat} for a fit with categorical predictors); likewise continuous.
+    \item \code{tX_cont must not hold NaN or NA: predictor 2 of observation 2 is NaN or NA}
+    \item \code{print_every must be at least 1, got 0}
     \item \code{character not found in hex_to_str_lookup!}:
       a damaged tree text; \link{tree_text} lists the messages of the reader.
   }
-  Not an error: when the new data lack a kind of predictor that the trees
-  split on (an empty \code{tX_cat} for a fit with categorical predictors),
-  every value it touches is \code{NaN} and a console line such as
-  \samp{[get_bn]: encountered categorical decision rule but no categorical
-  predictors were supplied!} is printed for each observation routed.
 }
 \seealso{
 \code{\link{single_fit}}, \code{\link{single_logit_fit}}, \code{\link{single_poisson_fit}},

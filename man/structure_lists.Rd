@@ -43,7 +43,8 @@ level list.
   line \samp{p_cont = 4  cutpoints_list.size() = 1});
   \code{"[parse_cutpoints]: Not enough cutpoints supplied!"} (console line
   \samp{Only 1 cutpoints supplied for variable X_cont[,1]});
-  \code{"[parse_cutpoints]: cutpoints must not be NA or NaN!"}.
+  \code{"cutpoints_list must not hold NaN or NA: the cutpoints of continuous predictor 1 do"};
+  \code{"cutpoints_list: element 2 must be a numeric vector of cutpoints or NULL"}.
 }
 \section{cat_levels_list}{
   A list with exactly one element per categorical predictor, in row order:
@@ -105,10 +106,10 @@ level list.
   predictors with a 1 in \code{incl_mat} (column r for ensemble r) take part
   in an ensemble's nestings.
 
-  Messages: \code{"[parse_nesting]: nest_list must be a list of nestings,
-  each a list of a hi_lo_pair (two predictor numbers) and a mapping!"};
-  \code{"[parse_nesting]: hi_lo_pair must name two categorical
-  predictors!"}; \code{"Every hi-res value must be mapped to a lo-res
+  Messages: \code{"nest_list must be a list of nestings,
+  each a list of a hi_lo_pair (two predictor numbers) and a mapping"};
+  \code{"nest_list: hi_lo_pair must name two categorical
+  predictors"}; \code{"Every hi-res value must be mapped to a lo-res
   value!"} (a mapping of the wrong length); \code{"Passed an invalid lo-res
   value in this mapping!"} (a coarse level beyond the coarse predictor's
   levels); with \code{nest_c}, \code{"tX_cat_train: observation 3 has level

@@ -655,9 +655,14 @@ run_parent <- function(lib, out_dir) {
   idx <- as.integer(vapply(fields, `[`, "", 1))
   kind <- vapply(fields, `[`, "", 2)
   msg <- vapply(fields, function(f) if (length(f) >= 3) f[3] else "", "")
-  # Errors that are not clear messages of the library: unknown exceptions and
-  # the bare errors of the standard library or of Rcpp's index checks.
-  unclear <- kind == "error" & grepl("c\\+\\+ exception|unknown reason|^vector|^map::at|out of range|_M_|basic_string|subscript out of bounds|index out of bounds|std::bad_alloc|bad_array|logic_error",
+  # Errors that are not clear messages of the library: unknown exceptions,
+  # the bare errors of the standard library or of Rcpp's index checks, and
+  # Rcpp's or Armadillo's conversion errors, which name no argument (every
+  # argument and structure-list element is converted by a reader that names
+  # it).
+  unclear <- kind == "error" & grepl(paste0("c\\+\\+ exception|unknown reason|^vector|^map::at|out of range|_M_|basic_string|",
+                                            "subscript out of bounds|index out of bounds|std::bad_alloc|bad_array|logic_error|",
+                                            "Not compatible|Expecting a single|not a matrix|Error converting object"),
                                      msg, ignore.case = TRUE)
   report <- file.path(out_dir, "report.txt")
   con <- file(report, open = "w")

@@ -1,27 +1,26 @@
-#include <Rcpp.h>
-
+#include "entry/entry_args.h"
 #include "entry/multi_predict.h"
-#include "entry/flag_arg.h"
 #include "entry/routines.h"
 
-extern "C" SEXP _Quorvane_multi_predict(SEXP tree_drawsSEXP, SEXP tZSEXP, SEXP tX_contSEXP, SEXP tX_catSEXP,
-                                        SEXP MSEXP, SEXP familySEXP, SEXP linkSEXP, SEXP heteroskedasticSEXP,
-                                        SEXP verboseSEXP, SEXP print_everySEXP) {
-  BEGIN_RCPP
-  Rcpp::RObject rcpp_result_gen;
-  Rcpp::RNGScope rcpp_rngScope_gen;
-  Rcpp::traits::input_parameter<Rcpp::List>::type tree_draws(tree_drawsSEXP);
-  Rcpp::traits::input_parameter<Rcpp::NumericMatrix>::type tZ(tZSEXP);
-  Rcpp::traits::input_parameter<Rcpp::NumericMatrix>::type tX_cont(tX_contSEXP);
-  Rcpp::traits::input_parameter<Rcpp::IntegerMatrix>::type tX_cat(tX_catSEXP);
-  Rcpp::traits::input_parameter<Rcpp::IntegerVector>::type M(MSEXP);
-  Rcpp::traits::input_parameter<std::string>::type family(familySEXP);
-  Rcpp::traits::input_parameter<std::string>::type link(linkSEXP);
-  bool heteroskedastic = flag_arg(heteroskedasticSEXP, "heteroskedastic");
-  bool verbose = flag_arg(verboseSEXP, "verbose");
-  Rcpp::traits::input_parameter<int>::type print_every(print_everySEXP);
-  rcpp_result_gen = Rcpp::wrap(
-      multi_predict(tree_draws, tZ, tX_cont, tX_cat, M, family, link, heteroskedastic, verbose, print_every));
-  return rcpp_result_gen;
-  END_RCPP
+namespace {
+
+const char* const multi_predict_names[] = {"tree_draws", "tZ",   "tX_cont",         "tX_cat",  "M",
+                                           "family",     "link", "heteroskedastic", "verbose", "print_every"};
+
+SEXP call_multi_predict(const entry_args& a) {
+  Rcpp::List tree_draws = a.tree_draws("tree_draws");
+  Rcpp::NumericMatrix tZ = a.numeric_matrix("tZ");
+  Rcpp::NumericMatrix tX_cont = a.numeric_matrix("tX_cont");
+  Rcpp::IntegerMatrix tX_cat = a.integer_matrix("tX_cat");
+  Rcpp::IntegerVector M = a.integer_vector("M");
+  std::string family = a.string("family");
+  std::string link = a.string("link");
+  bool heteroskedastic = a.flag("heteroskedastic");
+  bool verbose = a.flag("verbose");
+  int print_every = a.whole_number("print_every");
+  return multi_predict(tree_draws, tZ, tX_cont, tX_cat, M, family, link, heteroskedastic, verbose, print_every);
 }
+
+}  // namespace
+
+QV_ENTRY(multi_predict, 10, multi_predict_names, call_multi_predict)

@@ -1,23 +1,24 @@
-#include <Rcpp.h>
-
-#include "entry/flag_arg.h"
+#include "entry/entry_args.h"
 #include "entry/routines.h"
 #include "entry/single_predict.h"
 
-extern "C" SEXP _Quorvane_single_predict(SEXP tree_drawsSEXP, SEXP tX_contSEXP, SEXP tX_catSEXP, SEXP MSEXP,
-                                         SEXP familySEXP, SEXP linkSEXP, SEXP verboseSEXP, SEXP print_everySEXP) {
-  BEGIN_RCPP
-  Rcpp::RObject rcpp_result_gen;
-  Rcpp::RNGScope rcpp_rngScope_gen;
-  Rcpp::traits::input_parameter<Rcpp::List>::type tree_draws(tree_drawsSEXP);
-  Rcpp::traits::input_parameter<Rcpp::NumericMatrix>::type tX_cont(tX_contSEXP);
-  Rcpp::traits::input_parameter<Rcpp::IntegerMatrix>::type tX_cat(tX_catSEXP);
-  Rcpp::traits::input_parameter<int>::type M(MSEXP);
-  Rcpp::traits::input_parameter<std::string>::type family(familySEXP);
-  Rcpp::traits::input_parameter<std::string>::type link(linkSEXP);
-  bool verbose = flag_arg(verboseSEXP, "verbose");
-  Rcpp::traits::input_parameter<int>::type print_every(print_everySEXP);
-  rcpp_result_gen = Rcpp::wrap(single_predict(tree_draws, tX_cont, tX_cat, M, family, link, verbose, print_every));
-  return rcpp_result_gen;
-  END_RCPP
+namespace {
+
+const char* const single_predict_names[] = {"tree_draws", "tX_cont", "tX_cat", "M",
+                                            "family", "link", "verbose", "print_every"};
+
+SEXP call_single_predict(const entry_args& a) {
+  Rcpp::List tree_draws = a.tree_draws("tree_draws");
+  Rcpp::NumericMatrix tX_cont = a.numeric_matrix("tX_cont");
+  Rcpp::IntegerMatrix tX_cat = a.integer_matrix("tX_cat");
+  int M = a.whole_number("M");
+  std::string family = a.string("family");
+  std::string link = a.string("link");
+  bool verbose = a.flag("verbose");
+  int print_every = a.whole_number("print_every");
+  return single_predict(tree_draws, tX_cont, tX_cat, M, family, link, verbose, print_every);
 }
+
+}  // namespace
+
+QV_ENTRY(single_predict, 8, single_predict_names, call_single_predict)

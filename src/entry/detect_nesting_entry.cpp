@@ -1,16 +1,18 @@
-#include <RcppArmadillo.h>
-
+#include "entry/dense_args.h"
 #include "entry/routines.h"
 #include "structure/detect_nesting.h"
 
-extern "C" SEXP _Quorvane_detect_nesting(SEXP X_catSEXP, SEXP KSEXP, SEXP index_offsetSEXP) {
-  BEGIN_RCPP
-  Rcpp::RObject rcpp_result_gen;
-  Rcpp::RNGScope rcpp_rngScope_gen;
-  Rcpp::traits::input_parameter<arma::mat>::type X_cat(X_catSEXP);
-  Rcpp::traits::input_parameter<Rcpp::IntegerVector>::type K(KSEXP);
-  Rcpp::traits::input_parameter<int>::type index_offset(index_offsetSEXP);
-  rcpp_result_gen = Rcpp::wrap(detect_nesting(X_cat, K, index_offset));
-  return rcpp_result_gen;
-  END_RCPP
+namespace {
+
+const char* const detect_nesting_names[] = {"X_cat", "K", "index_offset"};
+
+SEXP call_detect_nesting(const entry_args& a) {
+  arma::mat X_cat = dense_matrix(a, "X_cat");
+  Rcpp::IntegerVector K = a.integer_vector("K");
+  int index_offset = a.whole_number("index_offset");
+  return detect_nesting(X_cat, K, index_offset);
 }
+
+}  // namespace
+
+QV_ENTRY(detect_nesting, 3, detect_nesting_names, call_detect_nesting)

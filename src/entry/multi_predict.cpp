@@ -18,12 +18,11 @@ namespace {
 void check_modifiers(const Rcpp::NumericMatrix& tZ, int n) {
   if (tZ.ncol() != n) {
     std::ostringstream msg;
-    msg << "[multi_predict]: tZ must have one column per observation (ncol(tZ) = " << tZ.ncol() << ", n = " << n
-        << ")!";
+    msg << "tZ must have one column per observation (" << n << "), got " << tZ.ncol() << " columns";
     fail(msg);
   }
   for (R_xlen_t k = 0; k < tZ.size(); ++k)
-    if (std::isnan(tZ[k])) throw std::runtime_error("[multi_predict]: tZ must not contain NA or NaN!");
+    if (std::isnan(tZ[k])) throw std::runtime_error("tZ must not hold NaN or NA: element " + std::to_string(k + 1) + " is NaN or NA");
 }
 
 void ensemble_count_lines(int i, int found, int R) {
@@ -37,7 +36,7 @@ Rcpp::List multi_predict(Rcpp::List tree_draws, Rcpp::NumericMatrix tZ, Rcpp::Nu
                          Rcpp::IntegerMatrix tX_cat, Rcpp::IntegerVector M, std::string family, std::string link,
                          bool heteroskedastic, bool verbose, int print_every) {
   Rcpp::RNGScope scope;
-  data_info di = prediction_data(tX_cont, tX_cat, print_every, "multi_predict");
+  data_info di = prediction_data(tX_cont, tX_cat, print_every);
   const int R = tZ.nrow();
   const int n = di.n;
   const int nd = tree_draws.size();
@@ -60,8 +59,8 @@ Rcpp::List multi_predict(Rcpp::List tree_draws, Rcpp::NumericMatrix tZ, Rcpp::Nu
   const int ensembles_read = R + (read_sigma ? 1 : 0);
   if (M.size() < ensembles_read) {
     std::ostringstream msg;
-    msg << "[multi_predict]: M has " << M.size() << " entries but " << ensembles_read
-        << " ensembles are read (one per row of tZ" << (read_sigma ? ", and the log-variance ensemble)!" : ")!");
+    msg << "M must have one tree count per ensemble read (" << ensembles_read << ": one per row of tZ"
+        << (read_sigma ? ", and the log-variance ensemble" : "") << "), got " << M.size();
     fail(msg);
   }
   std::vector<Rcpp::List> draws(nd);
@@ -72,15 +71,14 @@ Rcpp::List multi_predict(Rcpp::List tree_draws, Rcpp::NumericMatrix tZ, Rcpp::Nu
     bool passes = !gaussian ? found == R : (!heteroskedastic || found == R || found == R + 1);
     if (passes && found < ensembles_read) {
       std::ostringstream msg;
-      msg << "[multi_predict]: draw " << i << " (0-based) holds " << found << " ensembles but " << ensembles_read
-          << " are read!";
+      msg << "tree_draws: draw " << i + 1 << " must hold " << ensembles_read << " ensembles, got " << found;
       fail(msg);
     }
   }
 
   // one reader per ensemble, so that each keeps its own trees from draw to draw
   std::vector<std::unique_ptr<stored_ensemble> > ensembles;
-  for (int r = 0; r < ensembles_read; ++r) ensembles.emplace_back(new stored_ensemble(di, "multi_predict", r));
+  for (int r = 0; r < ensembles_read; ++r) ensembles.emplace_back(new stored_ensemble(di, r));
   Sigma sigma_model;
   std::vector<double> eta(n, 0.0);
   const double* z = di.z;

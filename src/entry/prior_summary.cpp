@@ -15,36 +15,14 @@
 #include "model/records.h"
 #include "model/rng.h"
 #include "model/tree.h"
-#include "samplers/sampler_frame.h"
+#include "samplers/input_checks.h"
 #include "structure/level_graph.h"
 #include "structure/nesting.h"
 #include "structure/structure_inputs.h"
 
 namespace {
 
-void fail(const std::string& what) { throw std::runtime_error("[drawTree]: " + what); }
-
-// Every level code of the categorical matrix must be one of its predictor's
-// levels, or routing the observation through a categorical rule would fail.
-void check_level_codes(const int* x_cat, int n, int p_cat, const std::vector<std::set<int> >& cat_levels) {
-  for (int i = 0; i < n; ++i) {
-    for (int j = 0; j < p_cat; ++j) {
-      int code = x_cat[static_cast<std::size_t>(i) * p_cat + j];
-      if (cat_levels[j].count(code) == 0) {
-        std::ostringstream msg;
-        msg << "level code ";
-        if (code == NA_INTEGER) {
-          msg << "NA";
-        } else {
-          msg << code;
-        }
-        msg << " of observation " << i + 1 << " is not a level of categorical predictor " << j + 1
-            << " (see cat_levels_list)!";
-        fail(msg.str());
-      }
-    }
-  }
-}
+[[noreturn]] void fail(const std::string& what) { throw std::runtime_error(what); }
 
 // Probability that a node at depth d splits under the tree prior.
 double split_probability(double alpha, double beta, int d) {
@@ -73,57 +51,37 @@ double prob_too_deep(double alpha, double beta) {
   return f;
 }
 
-// A NaN or NA value cannot be routed through a continuous rule.
-void check_numbers(const double* x_cont, int n, int p_cont) {
-  for (int i = 0; i < n; ++i) {
-    for (int j = 0; j < p_cont; ++j) {
-      if (std::isnan(x_cont[static_cast<std::size_t>(i) * p_cont + j])) {
-        std::ostringstream msg;
-        msg << "continuous predictor " << j + 1 << " of observation " << i + 1 << " is NA or NaN!";
-        fail(msg.str());
-      }
-    }
+// The predictor counts and the observation count. A predictor matrix with a
+// single element counts as absent.
+struct prior_design {
+  int p_cont, p_cat, p, n;
+};
+
+prior_design read_dimensions(const Rcpp::NumericMatrix& tX_cont, const Rcpp::IntegerMatrix& tX_cat) {
+  prior_design d;
+  d.p_cont = (tX_cont.size() >= 2) ? tX_cont.nrow() : 0;
+  d.p_cat = (tX_cat.size() >= 2) ? tX_cat.nrow() : 0;
+  d.p = d.p_cont + d.p_cat;
+  d.n = 0;
+  if (d.p_cont > 0) {
+    d.n = tX_cont.ncol();
+  } else if (d.p_cat > 0) {
+    d.n = tX_cat.ncol();
   }
+  return d;
 }
 
-}  // namespace
-
-Rcpp::List drawTree(Rcpp::NumericMatrix tX_cont, Rcpp::IntegerMatrix tX_cat, Rcpp::IntegerMatrix incl_mat,
-                    Rcpp::Nullable<Rcpp::List> cutpoints_list, Rcpp::Nullable<Rcpp::List> cat_levels_list,
-                    Rcpp::Nullable<Rcpp::List> edge_mat_list, Rcpp::Nullable<Rcpp::List> nest_list, int cut_type,
-                    bool nest_v, int nest_v_option, bool nest_c, double alpha, double beta, int nd, bool verbose,
-                    int print_every) {
-  Rcpp::RNGScope scope;
-
-  // A predictor matrix with a single element counts as absent.
-  int p_cont = (tX_cont.size() >= 2) ? tX_cont.nrow() : 0;
-  int p_cat = (tX_cat.size() >= 2) ? tX_cat.nrow() : 0;
-  int p = p_cont + p_cat;
-  int n = 0;
-  if (p_cont > 0) {
-    n = tX_cont.ncol();
-  } else if (p_cat > 0) {
-    n = tX_cat.ncol();
-  }
-
-  // Limits checked before anything is parsed or drawn.
-  if (nd < 1) fail("nd must be at least 1!");
-  if (verbose && print_every < 1) fail("print_every must be at least 1 when verbose is true!");
-  if (p == 0) fail("no predictors supplied: tX_cont and tX_cat are both empty!");
-  if (p_cont > 0 && p_cat > 0 && tX_cont.ncol() != tX_cat.ncol()) {
-    std::ostringstream msg;
-    msg << "tX_cont has " << tX_cont.ncol() << " columns but tX_cat has " << tX_cat.ncol()
-        << "; both need one column per observation!";
-    fail(msg.str());
-  }
-  // Trees far larger than any use of the prior would take unbounded time and
-  // memory, with no way to interrupt the call.
+// Trees far larger than any use of the prior would take unbounded time and
+// memory, with no way to interrupt the call: the prior must keep the mean
+// leaf count and the chance of growing beyond depth 30 small. Then the
+// samplers' own limits on alpha and beta.
+void check_prior_size(double alpha, double beta) {
   const double max_mean_leaves = 1e4;
   double mean_leaves = mean_prior_leaves(alpha, beta);
   if (!(mean_leaves <= max_mean_leaves)) {
     std::ostringstream msg;
     msg << "alpha = " << alpha << " and beta = " << beta << " give prior trees with " << mean_leaves
-        << " leaves on average (at most " << max_mean_leaves << " allowed); use a smaller alpha or a larger beta!";
+        << " leaves on average (at most " << max_mean_leaves << " allowed); use a smaller alpha or a larger beta";
     fail(msg.str());
   }
   const double max_prob_too_deep = 1e-6;
@@ -131,20 +89,31 @@ Rcpp::List drawTree(Rcpp::NumericMatrix tX_cont, Rcpp::IntegerMatrix tX_cat, Rcp
   if (!(too_deep <= max_prob_too_deep)) {
     std::ostringstream msg;
     msg << "alpha = " << alpha << " and beta = " << beta << " give prior trees that grow beyond depth 30 with probability "
-        << too_deep << " (at most " << max_prob_too_deep << " allowed); use a smaller alpha or a larger beta!";
+        << too_deep << " (at most " << max_prob_too_deep << " allowed); use a smaller alpha or a larger beta";
     fail(msg.str());
   }
-  // Without categorical predictors there is nothing to nest: nest_v then
-  // draws among the continuous predictors, as the samplers do.
-  // the samplers' limits, once the bounds above have named the runaway priors
-  try {
-    check_split_prior(alpha, beta);
-  } catch (const std::runtime_error& e) {
-    fail(e.what());
-  }
-  if (nest_v && p_cat > 0 && incl_mat.ncol() < 1) fail("nest_v requires incl_mat to have at least one column!");
+  check_split_prior(alpha, beta);
+}
 
-  // Predictor structure.
+// The limits checked before anything is parsed or drawn.
+void check_limits(const prior_design& d, const Rcpp::NumericMatrix& tX_cont, const Rcpp::IntegerMatrix& tX_cat,
+                  const Rcpp::IntegerMatrix& incl_mat, bool nest_v, int nd, bool verbose, int print_every) {
+  if (nd < 1) fail("nd must be at least 1, got " + std::to_string(nd));
+  if (verbose && print_every < 1)
+    fail("print_every must be at least 1 when verbose is TRUE, got " + std::to_string(print_every));
+  if (d.p == 0) fail("tX_cont and tX_cat are both empty: drawing trees needs at least one predictor");
+  if (d.p_cont > 0 && d.p_cat > 0 && tX_cont.ncol() != tX_cat.ncol())
+    fail("tX_cont has " + std::to_string(tX_cont.ncol()) + " columns but tX_cat has " + std::to_string(tX_cat.ncol()) +
+         "; both need one column per observation");
+  // Without categorical predictors there is nothing to nest and no entry of
+  // incl_mat is read: nest_v then draws among the continuous predictors, as
+  // the samplers do.
+  if (nest_v && d.p_cat > 0 && incl_mat.ncol() < 1)
+    fail("incl_mat must have at least one column when nest_v is TRUE");
+}
+
+// The parsed structure lists that the prior record points at.
+struct prior_structure {
   std::vector<std::set<double> > cutpoints;
   std::vector<std::set<int> > cat_levels;
   std::vector<std::vector<edge> > edges;
@@ -153,74 +122,74 @@ Rcpp::List drawTree(Rcpp::NumericMatrix tX_cont, Rcpp::IntegerMatrix tX_cat, Rcp
   std::vector<edge_map> nest_in;
   std::vector<edge_map> nest_out;
   std::vector<std::map<int, std::set<int> > > nest_components;
-  if (p_cont > 0) {
-    check_numbers(tX_cont.begin(), n, p_cont);
-    parse_cutpoints(cutpoints, p_cont, cutpoints_list);
-  }
-  if (p_cat > 0) {
-    if (cat_levels_list.isNull()) fail("cat_levels_list must give the levels of every categorical predictor!");
-    parse_cat_levels(cat_levels, p_cat, cat_levels_list);
-    parse_graphs(edges, p_cat, edge_mat_list);
-    check_level_codes(tX_cat.begin(), n, p_cat, cat_levels);
-    prepare_level_graphs(level_graphs, edges, cat_levels);
-  }
-  Rcpp::Nullable<Rcpp::List> nestings = nesting_list_read(nest_list, nest_v);
-  parse_nesting(hi_lo_map_vec, nest_in, nest_out, nest_components, p_cont, incl_mat, cat_levels, nestings);
-  if (nest_c && p_cat > 0) check_nestings_hold(tX_cat.begin(), n, p_cat, hi_lo_map_vec, "[drawTree]: tX_cat");
+};
 
-  std::vector<double> theta(p, 1.0 / p);
-  std::vector<int> var_count(p, 0);
-
-  data_info di;
-  di.n = n;
-  di.R = 1;
-  di.p_cont = p_cont;
-  di.p_cat = p_cat;
-  di.p = p;
-  di.x_cont = (p_cont > 0) ? tX_cont.begin() : 0;
-  di.x_cat = (p_cat > 0) ? tX_cat.begin() : 0;
-
-  tree_prior_info tpi;
-  if (p_cont > 0) tpi.cutpoints = &cutpoints;
-  if (p_cat > 0) {
-    tpi.cat_levels = &cat_levels;
-    tpi.edges = &edges;
-    tpi.level_graphs = &level_graphs;
-    tpi.cut_type = cut_type;
+// Parses the structure lists and checks the data against them with the
+// samplers' checks: no NaN among the continuous values, every level code
+// among its predictor's levels and, with nest_c, every nesting followed.
+void parse_structure(prior_structure& ps, prior_design d, Rcpp::NumericMatrix& tX_cont, Rcpp::IntegerMatrix& tX_cat,
+                     Rcpp::IntegerMatrix incl_mat, structure_args s) {
+  if (d.p_cont > 0) {
+    check_no_nan(tX_cont, "tX_cont");
+    parse_cutpoints(ps.cutpoints, d.p_cont, s.cutpoints_list);
   }
-  tpi.hi_lo_map_vec = &hi_lo_map_vec;
-  if (!nest_in.empty()) tpi.nest_in = &nest_in[0];
-  if (!nest_out.empty()) tpi.nest_out = &nest_out[0];
-  if (!nest_components.empty()) tpi.nest_components = &nest_components[0];
-  tpi.nest_v = nest_v;
-  tpi.nest_v_option = nest_v_option;
-  tpi.nest_c = nest_c;
+  if (d.p_cat > 0) {
+    if (s.cat_levels_list.isNull()) fail("cat_levels_list must give the levels of every categorical predictor");
+    parse_cat_levels(ps.cat_levels, d.p_cat, s.cat_levels_list);
+    parse_graphs(ps.edges, d.p_cat, s.edge_mat_list);
+    check_levels(tX_cat, ps.cat_levels, "tX_cat");
+    prepare_level_graphs(ps.level_graphs, ps.edges, ps.cat_levels);
+  }
+  Rcpp::Nullable<Rcpp::List> nestings = nesting_list_read(s.nest_list, s.nest_v);
+  parse_nesting(ps.hi_lo_map_vec, ps.nest_in, ps.nest_out, ps.nest_components, d.p_cont, incl_mat, ps.cat_levels,
+                nestings);
+  if (s.nest_c && d.p_cat > 0) check_nestings_hold(tX_cat.begin(), d.n, d.p_cat, ps.hi_lo_map_vec, "tX_cat");
+}
+
+// The prior record of the draws: the structure, the nesting maps of incl_mat
+// column 0 and the split prior.
+void fill_prior(tree_prior_info& tpi, prior_structure& ps, const prior_design& d, const structure_args& s,
+                double alpha, double beta, std::vector<double>* theta, std::vector<int>* var_count) {
+  if (d.p_cont > 0) tpi.cutpoints = &ps.cutpoints;
+  if (d.p_cat > 0) {
+    tpi.cat_levels = &ps.cat_levels;
+    tpi.edges = &ps.edges;
+    tpi.level_graphs = &ps.level_graphs;
+    tpi.cut_type = s.cut_type;
+  }
+  tpi.hi_lo_map_vec = &ps.hi_lo_map_vec;
+  if (!ps.nest_in.empty()) tpi.nest_in = &ps.nest_in[0];
+  if (!ps.nest_out.empty()) tpi.nest_out = &ps.nest_out[0];
+  if (!ps.nest_components.empty()) tpi.nest_components = &ps.nest_components[0];
+  tpi.nest_v = s.nest_v;
+  tpi.nest_v_option = s.nest_v_option;
+  tpi.nest_c = s.nest_c;
   tpi.alpha = alpha;
   tpi.beta = beta;
-  tpi.theta = &theta;
-  tpi.var_count = &var_count;
+  tpi.theta = theta;
+  tpi.var_count = var_count;
+}
 
-  RNG gen;
-  tree t;
-  leaf_map ss;
+// The per-tree statistics, the split counts and the co-membership kernel.
+struct prior_summary {
+  int n;
+  Rcpp::IntegerVector num_leafs, num_singletons, num_empty, max_leaf_size, min_leaf_size;
+  Rcpp::NumericMatrix varcounts, kernel;
+  comembership kernel_counts;
+  prior_summary(int nd, int n_, int p)
+      : n(n_),
+        num_leafs(nd),
+        num_singletons(nd),
+        num_empty(nd),
+        max_leaf_size(nd),
+        min_leaf_size(nd),
+        varcounts(nd, p),
+        kernel(n_, n_),
+        kernel_counts(kernel.begin(), n_) {}
 
-  Rcpp::IntegerVector num_leafs(nd);
-  Rcpp::IntegerVector num_singletons(nd);
-  Rcpp::IntegerVector num_empty(nd);
-  Rcpp::IntegerVector max_leaf_size(nd);
-  Rcpp::IntegerVector min_leaf_size(nd);
-  Rcpp::NumericMatrix varcounts(nd, p);
-  Rcpp::NumericMatrix kernel(n, n);
-  comembership kernel_counts(kernel.begin(), n);
-
-  for (int j = 0; j < nd; ++j) {
-    if (verbose && j % print_every == 0) console_line() << "  Drawing tree " << j + 1 << " of " << nd;
-    t.to_null();
-    std::fill(var_count.begin(), var_count.end(), 0);
-    draw_tree(t, di, tpi, gen);
-    tree_traversal(ss, t, di);
+  // Tree j: its leaves (in increasing node id) and its split counts.
+  void record(int j, const leaf_map& ss, const std::vector<int>& var_count) {
     num_leafs[j] = static_cast<int>(ss.size());
-
     int largest = 0;
     int smallest = n;
     int singletons = 0;
@@ -245,13 +214,54 @@ Rcpp::List drawTree(Rcpp::NumericMatrix tX_cont, Rcpp::IntegerMatrix tX_cat, Rcp
     num_empty[j] = empty;
     max_leaf_size[j] = largest;
     min_leaf_size[j] = smallest;
-    for (int k = 0; k < p; ++k) varcounts(j, k) = var_count[k];
+    for (std::size_t k = 0; k < var_count.size(); ++k) varcounts(j, static_cast<int>(k)) = var_count[k];
   }
 
-  kernel_counts.finish(nd);
+  Rcpp::List build(int nd) {
+    kernel_counts.finish(nd);
+    return Rcpp::List::create(Rcpp::Named("num_leafs") = num_leafs, Rcpp::Named("num_singletons") = num_singletons,
+                              Rcpp::Named("num_empty") = num_empty, Rcpp::Named("max_leaf_size") = max_leaf_size,
+                              Rcpp::Named("min_leaf_size") = min_leaf_size, Rcpp::Named("kernel") = kernel,
+                              Rcpp::Named("varcounts") = varcounts);
+  }
+};
 
-  return Rcpp::List::create(Rcpp::Named("num_leafs") = num_leafs, Rcpp::Named("num_singletons") = num_singletons,
-                            Rcpp::Named("num_empty") = num_empty, Rcpp::Named("max_leaf_size") = max_leaf_size,
-                            Rcpp::Named("min_leaf_size") = min_leaf_size, Rcpp::Named("kernel") = kernel,
-                            Rcpp::Named("varcounts") = varcounts);
+}  // namespace
+
+Rcpp::List drawTree(Rcpp::NumericMatrix tX_cont, Rcpp::IntegerMatrix tX_cat, Rcpp::IntegerMatrix incl_mat,
+                    const structure_args& structure, double alpha, double beta, int nd, bool verbose,
+                    int print_every) {
+  Rcpp::RNGScope scope;
+  const prior_design d = read_dimensions(tX_cont, tX_cat);
+  check_limits(d, tX_cont, tX_cat, incl_mat, structure.nest_v, nd, verbose, print_every);
+  check_prior_size(alpha, beta);
+
+  prior_structure ps;
+  parse_structure(ps, d, tX_cont, tX_cat, incl_mat, structure);
+  std::vector<double> theta(d.p, 1.0 / d.p);
+  std::vector<int> var_count(d.p, 0);
+  data_info di;
+  di.n = d.n;
+  di.R = 1;
+  di.p_cont = d.p_cont;
+  di.p_cat = d.p_cat;
+  di.p = d.p;
+  di.x_cont = (d.p_cont > 0) ? tX_cont.begin() : 0;
+  di.x_cat = (d.p_cat > 0) ? tX_cat.begin() : 0;
+  tree_prior_info tpi;
+  fill_prior(tpi, ps, d, structure, alpha, beta, &theta, &var_count);
+
+  RNG gen;
+  tree t;
+  leaf_map ss;
+  prior_summary summary(nd, d.n, d.p);
+  for (int j = 0; j < nd; ++j) {
+    if (verbose && j % print_every == 0) console_line() << "  Drawing tree " << j + 1 << " of " << nd;
+    t.to_null();
+    std::fill(var_count.begin(), var_count.end(), 0);
+    draw_tree(t, di, tpi, gen);
+    tree_traversal(ss, t, di);
+    summary.record(j, ss, var_count);
+  }
+  return summary.build(nd);
 }

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "entry/dense_args.h"
 #include "entry/routines.h"
 
 namespace {
@@ -18,20 +19,25 @@ const int max_coefficients = 1 << 24;
 arma::uword output_width(const std::string& name, arma::uword q, const Rcpp::NumericVector& z_mean,
                          const Rcpp::NumericVector& z_sd, const Rcpp::IntegerVector& z_col_id) {
   if (static_cast<arma::uword>(z_col_id.size()) != q)
+    // the routine's name in brackets, and ncol for the slices of the array
+    // form too: callers match this text as it stands
     throw std::runtime_error("[" + name + "]: length(z_col_id) must equal ncol(beta_input)");
-  if (q == 0) throw std::runtime_error("[" + name + "]: beta_input has no coefficient (not even the intercept)!");
+  if (q == 0) throw std::runtime_error("beta_input must hold at least one coefficient (the intercept), got none");
   int K = 0;
   for (R_xlen_t k = 0; k < z_col_id.size(); ++k) {
     if (z_col_id[k] == NA_INTEGER || z_col_id[k] < 0)
-      throw std::runtime_error("[" + name + "]: every element of z_col_id must be a non-negative integer (no NA)!");
+      throw std::runtime_error("z_col_id must hold non-negative whole numbers, got " +
+                               (z_col_id[k] == NA_INTEGER ? std::string("NA") : std::to_string(z_col_id[k])) +
+                               " at element " + std::to_string(k + 1));
     if (z_col_id[k] > K) K = z_col_id[k];
   }
   // Output coefficients are columns or slices: a three-way array keeps
   // bookkeeping per slice even when it holds no values.
   if (K >= max_coefficients)
-    throw std::runtime_error("[" + name + "]: the elements of z_col_id must be below 16777216!");
+    throw std::runtime_error("z_col_id must hold numbers below 16777216, got " + std::to_string(K));
   if (static_cast<arma::uword>(z_mean.size()) < q || static_cast<arma::uword>(z_sd.size()) < q)
-    throw std::runtime_error("[" + name + "]: z_mean and z_sd need at least length(z_col_id) elements!");
+    throw std::runtime_error("z_mean and z_sd must hold at least length(z_col_id) = " + std::to_string(q) +
+                             " elements, got " + std::to_string(z_mean.size()) + " and " + std::to_string(z_sd.size()));
   return static_cast<arma::uword>(K) + 1;
 }
 
@@ -40,22 +46,22 @@ arma::uword output_width(const std::string& name, arma::uword q, const Rcpp::Num
 // y_sd / z_sd[k] and (y_sd / z_sd[k]) * z_mean[k] finite; any other value
 // would turn whole coefficients into Inf or NaN. Element 0 of z_mean and z_sd
 // is never read.
-void check_scales(const std::string& name, double y_mean, double y_sd, const Rcpp::NumericVector& z_mean,
+void check_scales(double y_mean, double y_sd, const Rcpp::NumericVector& z_mean,
                   const Rcpp::NumericVector& z_sd, arma::uword q) {
-  auto refuse = [&name](const std::string& what, double value, const char* must) {
+  auto refuse = [](const std::string& what, double value, const char* must) {
     std::ostringstream msg;
-    msg << "[" << name << "]: " << what << " = " << value << " " << must << "!";
+    msg << what << " " << must << ", got " << value;
     throw std::runtime_error(msg.str());
   };
   auto index = [](const char* vec, arma::uword k) { return std::string(vec) + "[" + std::to_string(k + 1) + "]"; };
-  if (!std::isfinite(y_mean)) refuse("y_mean", y_mean, "is not a finite number");
+  if (!std::isfinite(y_mean)) refuse("y_mean", y_mean, "must be a finite number");
   if (!std::isfinite(y_sd) || y_sd == 0) refuse("y_sd", y_sd, "must be finite and not zero");
   for (arma::uword k = 1; k < q; ++k) {
-    if (!std::isfinite(z_mean[k])) refuse(index("z_mean", k), z_mean[k], "is not a finite number");
+    if (!std::isfinite(z_mean[k])) refuse(index("z_mean", k), z_mean[k], "must be a finite number");
     if (!std::isfinite(z_sd[k]) || z_sd[k] == 0) refuse(index("z_sd", k), z_sd[k], "must be finite and not zero");
     const double s = y_sd / z_sd[k];
     if (!std::isfinite(s) || !std::isfinite(s * z_mean[k]))
-      refuse(index("z_sd", k), z_sd[k], "is too small for y_sd and z_mean: its scale factors overflow");
+      refuse(index("z_sd", k), z_sd[k], "must not be so small that its scale factors for y_sd and z_mean overflow");
   }
 }
 
@@ -77,17 +83,17 @@ template <typename A>
 A rescale(const std::string& name, A& beta, double y_mean, double y_sd, const Rcpp::NumericVector& z_mean,
           const Rcpp::NumericVector& z_sd, const Rcpp::IntegerVector& z_col_id) {
   const arma::uword width = output_width(name, coefficients(beta), z_mean, z_sd, z_col_id);
-  check_scales(name, y_mean, y_sd, z_mean, z_sd, coefficients(beta));
+  check_scales(y_mean, y_sd, z_mean, z_sd, coefficients(beta));
   if (static_cast<double>(width) * static_cast<double>(beta.n_elem / coefficients(beta)) >
       static_cast<double>(std::numeric_limits<int>::max()))
-    throw std::runtime_error("[" + name + "]: the rescaled coefficients would hold more than 2^31 - 1 values!");
+    throw std::runtime_error("beta_input is too large: the rescaled coefficients would hold more than 2^31 - 1 values");
   A out;
   try {
     zeros_like(out, beta, width);
   } catch (const std::bad_alloc&) {
-    throw std::runtime_error("[" + name + "]: the rescaled coefficients do not fit in memory!");
+    throw std::runtime_error("beta_input is too large: the rescaled coefficients do not fit in memory");
   } catch (const std::logic_error&) {
-    throw std::runtime_error("[" + name + "]: the rescaled coefficients do not fit in memory!");
+    throw std::runtime_error("beta_input is too large: the rescaled coefficients do not fit in memory");
   }
   if (out.n_elem == 0) return out;  // no observations (no draws): nothing to rescale
   coefficient(out, 0) = y_sd * coefficient(beta, 0);
@@ -114,34 +120,36 @@ arma::Cube<double> rescale_beta(arma::Cube<double> beta_input, double y_mean, do
   return rescale("rescale_beta", beta_input, y_mean, y_sd, z_mean, z_sd, z_col_id);
 }
 
-extern "C" SEXP _Quorvane_rescale_beta_mean(SEXP beta_inputSEXP, SEXP y_meanSEXP, SEXP y_sdSEXP, SEXP z_meanSEXP,
-                                            SEXP z_sdSEXP, SEXP z_col_idSEXP) {
-  BEGIN_RCPP
-  Rcpp::RObject rcpp_result_gen;
-  Rcpp::RNGScope rcpp_rngScope_gen;
-  Rcpp::traits::input_parameter<arma::Mat<double> >::type beta_input(beta_inputSEXP);
-  Rcpp::traits::input_parameter<double>::type y_mean(y_meanSEXP);
-  Rcpp::traits::input_parameter<double>::type y_sd(y_sdSEXP);
-  Rcpp::traits::input_parameter<Rcpp::NumericVector>::type z_mean(z_meanSEXP);
-  Rcpp::traits::input_parameter<Rcpp::NumericVector>::type z_sd(z_sdSEXP);
-  Rcpp::traits::input_parameter<Rcpp::IntegerVector>::type z_col_id(z_col_idSEXP);
-  rcpp_result_gen = Rcpp::wrap(rescale_beta_mean(beta_input, y_mean, y_sd, z_mean, z_sd, z_col_id));
-  return rcpp_result_gen;
-  END_RCPP
+namespace {
+
+const char* const rescale_names[] = {"beta_input", "y_mean", "y_sd", "z_mean", "z_sd", "z_col_id"};
+
+// The arguments after beta_input, which both rescalings share.
+struct rescale_args {
+  double y_mean, y_sd;
+  Rcpp::NumericVector z_mean, z_sd;
+  Rcpp::IntegerVector z_col_id;
+  explicit rescale_args(const entry_args& a)
+      : y_mean(a.number("y_mean")),
+        y_sd(a.number("y_sd")),
+        z_mean(a.numeric_vector("z_mean")),
+        z_sd(a.numeric_vector("z_sd")),
+        z_col_id(a.integer_vector("z_col_id")) {}
+};
+
+SEXP call_rescale_beta_mean(const entry_args& a) {
+  arma::Mat<double> beta_input = dense_matrix(a, "beta_input");
+  rescale_args r(a);
+  return Rcpp::wrap(rescale_beta_mean(beta_input, r.y_mean, r.y_sd, r.z_mean, r.z_sd, r.z_col_id));
 }
 
-extern "C" SEXP _Quorvane_rescale_beta(SEXP beta_inputSEXP, SEXP y_meanSEXP, SEXP y_sdSEXP, SEXP z_meanSEXP,
-                                       SEXP z_sdSEXP, SEXP z_col_idSEXP) {
-  BEGIN_RCPP
-  Rcpp::RObject rcpp_result_gen;
-  Rcpp::RNGScope rcpp_rngScope_gen;
-  Rcpp::traits::input_parameter<arma::Cube<double> >::type beta_input(beta_inputSEXP);
-  Rcpp::traits::input_parameter<double>::type y_mean(y_meanSEXP);
-  Rcpp::traits::input_parameter<double>::type y_sd(y_sdSEXP);
-  Rcpp::traits::input_parameter<Rcpp::NumericVector>::type z_mean(z_meanSEXP);
-  Rcpp::traits::input_parameter<Rcpp::NumericVector>::type z_sd(z_sdSEXP);
-  Rcpp::traits::input_parameter<Rcpp::IntegerVector>::type z_col_id(z_col_idSEXP);
-  rcpp_result_gen = Rcpp::wrap(rescale_beta(beta_input, y_mean, y_sd, z_mean, z_sd, z_col_id));
-  return rcpp_result_gen;
-  END_RCPP
+SEXP call_rescale_beta(const entry_args& a) {
+  arma::Cube<double> beta_input = dense_cube(a, "beta_input");
+  rescale_args r(a);
+  return Rcpp::wrap(rescale_beta(beta_input, r.y_mean, r.y_sd, r.z_mean, r.z_sd, r.z_col_id));
 }
+
+}  // namespace
+
+QV_ENTRY(rescale_beta_mean, 6, rescale_names, call_rescale_beta_mean)
+QV_ENTRY(rescale_beta, 6, rescale_names, call_rescale_beta)

@@ -7,12 +7,12 @@
 Rcpp::NumericMatrix single_predict(Rcpp::List tree_draws, Rcpp::NumericMatrix tX_cont, Rcpp::IntegerMatrix tX_cat,
                                    int M, std::string family, std::string link, bool verbose, int print_every) {
   Rcpp::RNGScope scope;
-  data_info di = prediction_data(tX_cont, tX_cat, print_every, "single_predict");
+  data_info di = prediction_data(tX_cont, tX_cat, print_every);
   const int nd = tree_draws.size();
   std::vector<double> fit(di.n, 0.0);
   Rcpp::NumericMatrix result(nd, di.n);
   inverse_link inv(family, link, true);
-  stored_ensemble ensemble(di, "single_predict");
+  stored_ensemble ensemble(di);
   for (int i = 0; i < nd; ++i) {
     mark_draw(i, nd, print_every, verbose);
     ensemble.evaluate(tree_draws[i], M, i, fit);

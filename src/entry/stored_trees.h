@@ -18,9 +18,9 @@
 
 // The new data (one column per observation; a matrix without elements means
 // no predictors of that kind). Refuses no data at all, matrices whose column
-// counts differ and print_every below 1.
-data_info prediction_data(Rcpp::NumericMatrix& tX_cont, Rcpp::IntegerMatrix& tX_cat, int print_every,
-                          const char* caller);
+// counts differ, NaN or NA among the continuous values and print_every below
+// 1.
+data_info prediction_data(Rcpp::NumericMatrix& tX_cont, Rcpp::IntegerMatrix& tX_cat, int print_every);
 
 // The inverse link of an accepted (family, link) pair. The probit pair is
 // accepted only when `probit_allowed`; any other pair prints its console
@@ -48,7 +48,7 @@ class stored_ensemble {
 public:
   // ensemble: the ensemble's position in a draw of a varying-coefficient fit
   // (0-based), named in errors; -1 for the one ensemble of a single fit.
-  stored_ensemble(data_info& di, const char* caller, int ensemble = -1);
+  explicit stored_ensemble(data_info& di, int ensemble = -1);
   // texts: the ensemble's texts, coerced to a character vector. With other
   // than M texts prints "iter = " draw " # tree strings = " k and stops; a
   // leaf value that is not a finite number stops with the draw, the tree and
@@ -56,9 +56,16 @@ public:
   void evaluate(SEXP texts, int M, int draw, std::vector<double>& fit);
 
 private:
-  void check_rules(std::size_t tree_index, int draw);
+  // The texts of one ensemble of draw `draw` as a character vector (as
+  // as.character makes one of an atomic vector); anything else is refused.
+  Rcpp::CharacterVector tree_texts(SEXP texts, int draw) const;
+  void check_rules(std::size_t tree_index, int draw) const;
+  // "tree_draws: draw d" (and ", ensemble r" in a varying-coefficient fit),
+  // counted from 1, for the messages.
+  std::string place(int draw) const;
+  [[noreturn]] void refuse_rule(int draw, std::size_t tree_index, const flat_node& nd, const char* kind,
+                                const char* data, int rows) const;
   data_info& di_;
-  std::string caller_;
   int ensemble_;
   set_str_conversion conv_;
   tree_text_reader reader_;

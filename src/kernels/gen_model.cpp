@@ -347,7 +347,8 @@ struct logit_formulas {
 };
 
 // log(y!) = lgamma(y + 1), looked up for the whole counts below 4096 (the
-// same numbers std::lgamma gives them).
+// same numbers std::lgamma gives them). Finite for every count, where y!
+// itself overflows a double from y = 171 on.
 double log_factorial(double y) {
   static const int TABLE = 4096;
   static const std::vector<double> table = [] {
@@ -362,8 +363,8 @@ double log_factorial(double y) {
   return std::lgamma(y + 1.0);
 }
 
-// log(y!) as lgamma(y + 1): finite for every count, where the gamma function
-// itself overflows from y = 171 on.
+// Poisson counts with the log link: lambda = exp(f), score y - lambda,
+// curvature lambda; the log-likelihood's log(y!) comes from log_factorial.
 struct poisson_formulas {
   static const bool outcome_from_link = true;
   static double exp_arg(double x) { return x; }

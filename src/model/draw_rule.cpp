@@ -7,9 +7,7 @@
 #include <vector>
 
 #include "model/console.h"
-#include "structure/graph.h"
-#include "structure/level_graph.h"
-#include "structure/nesting.h"
+#include "model/structure_queries.h"
 
 void draw_rule(rule_t& rule, tree& t, int& nid, data_info& di, tree_prior_info& tpi, RNG& gen) {
   rule.clear();
@@ -127,10 +125,8 @@ void partition_levels(rule_t& rule, std::set<int>& avail_levels, tree_prior_info
     return;
   }
   if (count == 0) throw std::runtime_error("[partition_levels]: no available levels provided...");
-  std::vector<edge>& graph = tpi.edges->at(v);
-  if (!graph.empty()) {
-    level_graph* prepared = tpi.level_graphs ? &tpi.level_graphs->at(v) : 0;
-    graph_partition(rule.l_vals, rule.r_vals, prepared, graph, avail_levels, tpi.cut_type, gen);
+  if (!tpi.edges->at(v).empty()) {
+    partition_on_graph(rule.l_vals, rule.r_vals, v, avail_levels, tpi, gen);
     return;
   }
   for (int attempt = 0; attempt < 1000; ++attempt) {

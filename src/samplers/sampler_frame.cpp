@@ -17,12 +17,7 @@
 
 namespace {
 [[noreturn]] void fail(const std::string& message) { throw std::runtime_error(message); }
-
-std::string str(long long v) {
-  std::ostringstream s;
-  s << v;
-  return s.str();
-}
+std::string str(int v) { return std::to_string(v); }
 }  // namespace
 
 iteration_mark iteration_marks(int iter, int burn, int total_iter, int print_every) {
@@ -49,92 +44,6 @@ void sampler_frame::begin_iteration(int iter) {
 }
 
 // ---------------------------------------------------------------------------
-// Input checks
-
-void check_finite_outcome(const Rcpp::NumericVector& y, const char* name) {
-  for (R_xlen_t i = 0; i < y.size(); ++i)
-    if (!std::isfinite(y[i]))
-      fail(std::string(name) + " must be finite: element " + str(i + 1) + " is NaN, NA or infinite");
-}
-
-void check_max_iter(int max_iter) {
-  if (max_iter == NA_INTEGER) fail("max_iter must be a whole number, not NA");
-}
-
-namespace {
-
-void check_chain(const chain_args& c, int M) {
-  if (c.nd < 1) fail("nd must be at least 1");
-  if (c.burn < 0) fail("burn must not be negative");
-  if (c.thin < 1) fail("thin must be at least 1");
-  if (c.print_every < 1) fail("print_every must be at least 1");
-  if (M < 0) fail("M must not be negative");
-  long long total = static_cast<long long>(c.burn) + static_cast<long long>(c.nd - 1) * c.thin + 1;
-  if (total > INT_MAX) fail("burn + (nd - 1) * thin + 1 iterations exceed the largest supported count");
-}
-
-void check_finite_matrix(const Rcpp::NumericMatrix& m, const char* name, const char* row_name) {
-  const double* x = m.begin();
-  R_xlen_t len = m.size();
-  for (R_xlen_t k = 0; k < len; ++k)
-    if (!std::isfinite(x[k]))
-      fail(std::string(name) + " must be finite: " + row_name + " " + str(k % m.nrow() + 1) + " of observation " +
-           str(k / m.nrow() + 1) + " is NaN, NA or infinite");
-}
-
-// Continuous predictors are routed by comparison (x < c goes left), which
-// places an infinite value as well as any finite one; NaN and NA compare
-// false with every cutpoint and have no place.
-void check_no_nan(const Rcpp::NumericMatrix& m, const char* name) {
-  const double* x = m.begin();
-  R_xlen_t len = m.size();
-  for (R_xlen_t k = 0; k < len; ++k)
-    if (std::isnan(x[k]))
-      fail(std::string(name) + " must not hold NaN or NA: predictor " + str(k % m.nrow() + 1) + " of observation " +
-           str(k / m.nrow() + 1) + " is NaN or NA");
-}
-
-// Sparse splitting draws u from Beta(a_u, b_u): both parameters must be
-// positive and finite. They are read only with sparse on.
-void check_sparse_prior(const structure_args& s) {
-  if (!s.sparse) return;
-  if (!(s.a_u > 0) || !std::isfinite(s.a_u) || !(s.b_u > 0) || !std::isfinite(s.b_u))
-    fail("a_u and b_u must be positive and finite when sparse is TRUE");
-}
-
-void check_levels(const Rcpp::IntegerMatrix& m, const std::vector<std::set<int> >& levels, const char* name) {
-  const int* x = m.begin();
-  R_xlen_t len = m.size();
-  int rows = m.nrow();
-  for (R_xlen_t k = 0; k < len; ++k) {
-    int j = static_cast<int>(k % rows);
-    if (!levels[j].count(x[k])) {
-      std::string code = (x[k] == NA_INTEGER) ? std::string("NA") : str(x[k]);
-      fail(std::string(name) + ": categorical predictor " + str(j + 1) + " of observation " + str(k / rows + 1) +
-           " has level code " + code + ", which is not among the levels given for it");
-    }
-  }
-}
-
-// The tree text holds a categorical rule's level sets as K/4 + 1 hex digits,
-// room for the codes 0 .. 4 (K/4 + 1) - 1 of a predictor with K levels: a
-// level outside that range would silently drop out of every written tree.
-void check_writable_levels(const std::vector<std::set<int> >& levels) {
-  for (std::size_t j = 0; j < levels.size(); ++j) {
-    const int K = static_cast<int>(levels[j].size());
-    const int room = 4 * (K / 4 + 1);
-    for (int code : levels[j]) {
-      if (code < 0 || code >= room)
-        fail("cat_levels_list: level code " + str(code) + " of categorical predictor " + str(j + 1) +
-             " cannot be written in a tree text; with save_trees the codes of a predictor with " + str(K) +
-             " levels must be 0 to " + str(K - 1));
-    }
-  }
-}
-
-}  // namespace
-
-// ---------------------------------------------------------------------------
 // Set-up
 
 sampler_frame::sampler_frame(const design_args& d, const structure_args& s, const chain_args& c, int M,
@@ -142,8 +51,14 @@ sampler_frame::sampler_frame(const design_args& d, const structure_args& s, cons
     : rng_scope_(), design(d), structure(s), chain(c) {
   if (mods) modifiers = *mods;
   check_chain(chain, M);
+  read_dimensions(mods != 0);
+  check_shapes(mods != 0, M);
+  parse_structure();
+  total_iter = chain.burn + (chain.nd - 1) * chain.thin + 1;
+  fill_records(mods != 0);
+}
 
-  // dimensions
+void sampler_frame::read_dimensions(bool with_modifiers) {
   n_train = design.n_train;
   R = design.incl_mat.ncol();
   p_cont = design.tX_cont_train.size() > 0 ? design.tX_cont_train.nrow() : 0;
@@ -156,45 +71,56 @@ sampler_frame::sampler_frame(const design_args& d, const structure_args& s, cons
   } else {
     n_test = 0;
   }
-  std::string n_train_origin = "there are " + str(n_train) + " training outcomes";
-  if (mods) {
-    const Rcpp::NumericMatrix& tZ_train = modifiers.tZ_train;
-    const Rcpp::NumericMatrix& tZ_test = modifiers.tZ_test;
-    R = tZ_train.nrow();
-    n_train = tZ_train.ncol();
-    n_test = tZ_test.size() > 0 ? tZ_test.ncol() : 0;
-    n_train_origin = "tZ_train has " + str(n_train) + " columns";
-    if (R < 1) fail("tZ_train must have at least one row (one per ensemble)");
-    if (n_test > 0 && tZ_test.nrow() != R)
-      fail("tZ_test has " + str(tZ_test.nrow()) + " rows but tZ_train has " + str(R) + " (one per ensemble)");
-    if (design.incl_mat.nrow() < p || design.incl_mat.ncol() < R)
-      fail("incl_mat must have at least " + str(p) + " rows (one per predictor) and " + str(R) +
-           " columns (one per ensemble)");
-    check_finite_matrix(tZ_train, "tZ_train", "modifier");
-    if (n_test > 0) check_finite_matrix(tZ_test, "tZ_test", "modifier");
+  if (with_modifiers) {
+    R = modifiers.tZ_train.nrow();
+    n_train = modifiers.tZ_train.ncol();
+    n_test = modifiers.tZ_test.size() > 0 ? modifiers.tZ_test.ncol() : 0;
   }
+}
 
+void sampler_frame::check_modifiers() {
+  const Rcpp::NumericMatrix& tZ_train = modifiers.tZ_train;
+  const Rcpp::NumericMatrix& tZ_test = modifiers.tZ_test;
+  if (R < 1) fail("tZ_train must have at least one row (one per ensemble), got none");
+  if (n_test > 0 && tZ_test.nrow() != R)
+    fail("tZ_test must have " + str(R) + " rows like tZ_train (one per ensemble), got " + str(tZ_test.nrow()));
+  if (design.incl_mat.nrow() < p || design.incl_mat.ncol() < R)
+    fail("incl_mat must have at least " + str(p) + " rows (one per predictor) and " + str(R) +
+         " columns (one per ensemble), got " + str(design.incl_mat.nrow()) + " x " + str(design.incl_mat.ncol()));
+  check_finite_matrix(tZ_train, "tZ_train", "modifier");
+  if (n_test > 0) check_finite_matrix(tZ_test, "tZ_test", "modifier");
+}
+
+void sampler_frame::check_shapes(bool with_modifiers, int M) {
+  const std::string n_train_origin = with_modifiers ? "tZ_train has " + str(n_train) + " columns"
+                                                    : "there are " + str(n_train) + " training outcomes";
+  if (with_modifiers) check_modifiers();
   // shapes the kernels rely on
-  if (!mods && M > 0 && p == 0) fail("a fit with trees needs at least one predictor (tX_cont_train or tX_cat_train)");
+  if (!with_modifiers && M > 0 && p == 0)
+    fail("a fit with trees needs at least one predictor (tX_cont_train or tX_cat_train)");
   if (p_cont > 0 && design.tX_cont_train.ncol() != n_train)
     fail("tX_cont_train has " + str(design.tX_cont_train.ncol()) + " columns but " + n_train_origin);
   if (p_cat > 0 && design.tX_cat_train.ncol() != n_train)
     fail("tX_cat_train has " + str(design.tX_cat_train.ncol()) + " columns but " + n_train_origin);
   if (n_test > 0) {
     if (p_cont > 0 && (design.tX_cont_test.nrow() != p_cont || design.tX_cont_test.ncol() != n_test))
-      fail("tX_cont_test must be " + str(p_cont) + " x " + str(n_test) + " (training predictors x test observations)");
+      fail("tX_cont_test must be " + str(p_cont) + " x " + str(n_test) + " (training predictors x test observations), got " +
+           str(design.tX_cont_test.nrow()) + " x " + str(design.tX_cont_test.ncol()));
     if (p_cat > 0 && (design.tX_cat_test.nrow() != p_cat || design.tX_cat_test.ncol() != n_test))
-      fail("tX_cat_test must be " + str(p_cat) + " x " + str(n_test) + " (training predictors x test observations)");
+      fail("tX_cat_test must be " + str(p_cat) + " x " + str(n_test) + " (training predictors x test observations), got " +
+           str(design.tX_cat_test.nrow()) + " x " + str(design.tX_cat_test.ncol()));
   }
   if (p_cat > 0 && (design.incl_mat.nrow() < p || R < 1))
-    fail("incl_mat must have at least " + str(p) + " rows (one per predictor) and one column");
+    fail("incl_mat must have at least " + str(p) + " rows (one per predictor) and one column, got " +
+         str(design.incl_mat.nrow()) + " x " + str(design.incl_mat.ncol()));
   if (p_cat > 0 && structure.cat_levels_list.isNull())
     fail("cat_levels_list must give the levels of every categorical predictor");
   if (p_cont > 0) check_no_nan(design.tX_cont_train, "tX_cont_train");
   if (n_test > 0 && p_cont > 0) check_no_nan(design.tX_cont_test, "tX_cont_test");
   check_sparse_prior(structure);
+}
 
-  // structure lists
+void sampler_frame::parse_structure() {
   if (p_cont > 0) parse_cutpoints(cutpoints, p_cont, structure.cutpoints_list);
   for (const std::set<double>& c : cutpoints) cutpoint_arrays.push_back(std::vector<double>(c.begin(), c.end()));
   if (p_cat > 0) {
@@ -213,16 +139,24 @@ sampler_frame::sampler_frame(const design_args& d, const structure_args& s, cons
     check_nestings_hold(design.tX_cat_train.begin(), n_train, p_cat, hi_lo_map_vec, "tX_cat_train");
     if (n_test > 0) check_nestings_hold(design.tX_cat_test.begin(), n_test, p_cat, hi_lo_map_vec, "tX_cat_test");
   }
+}
 
-  total_iter = chain.burn + (chain.nd - 1) * chain.thin + 1;
+namespace {
+// A data record over n observations with the frame's dimensions.
+void fill_record(data_info& di, int n, int R, int p_cont, int p_cat, Rcpp::NumericMatrix& x_cont,
+                 Rcpp::IntegerMatrix& x_cat) {
+  di.n = n;
+  di.R = R;
+  di.p_cont = p_cont;
+  di.p_cat = p_cat;
+  di.p = p_cont + p_cat;
+  di.x_cont = p_cont > 0 ? x_cont.begin() : 0;
+  di.x_cat = p_cat > 0 ? x_cat.begin() : 0;
+}
+}  // namespace
 
-  // records
-  di_train.n = n_train;
-  di_train.R = R;
-  di_train.p_cont = p_cont;
-  di_train.p_cat = p_cat;
-  di_train.p = p;
-  di_train.x_cont = p_cont > 0 ? design.tX_cont_train.begin() : 0;
+void sampler_frame::fill_records(bool with_modifiers) {
+  fill_record(di_train, n_train, R, p_cont, p_cat, design.tX_cont_train, design.tX_cat_train);
   if (p_cont > 0) {
     x_cont_train_by_column.resize(static_cast<std::size_t>(p_cont) * n_train);
     const double* x = di_train.x_cont;
@@ -230,17 +164,10 @@ sampler_frame::sampler_frame(const design_args& d, const structure_args& s, cons
       for (long i = 0; i < n_train; ++i) x_cont_train_by_column[j * static_cast<long>(n_train) + i] = x[i * p_cont + j];
     di_train.x_cont_by_column = x_cont_train_by_column.data();
   }
-  di_train.x_cat = p_cat > 0 ? design.tX_cat_train.begin() : 0;
-  if (mods) di_train.z = modifiers.tZ_train.begin();
+  if (with_modifiers) di_train.z = modifiers.tZ_train.begin();
   if (n_test > 0) {
-    if (mods) di_test.z = modifiers.tZ_test.begin();
-    di_test.n = n_test;
-    di_test.R = R;
-    di_test.p_cont = p_cont;
-    di_test.p_cat = p_cat;
-    di_test.p = p;
-    di_test.x_cont = p_cont > 0 ? design.tX_cont_test.begin() : 0;
-    di_test.x_cat = p_cat > 0 ? design.tX_cat_test.begin() : 0;
+    if (with_modifiers) di_test.z = modifiers.tZ_test.begin();
+    fill_record(di_test, n_test, R, p_cont, p_cat, design.tX_cont_test, design.tX_cat_test);
   }
 }
 
@@ -292,32 +219,6 @@ int sampler_frame::add_nesting_column(const int* flags, int column) {
 // ---------------------------------------------------------------------------
 // Ensembles
 
-void check_split_prior(double alpha, double beta) {
-  // a node at depth d splits with probability alpha / (1 + d)^beta
-  if (!(alpha >= 0 && alpha <= 1)) fail("alpha must be a number in [0, 1]");
-  if (!(beta >= 0)) fail("beta must be a number, not negative");
-  // every node, at any depth, splits: the prior has no finite tree
-  if (alpha / std::pow(2.0, beta) >= 1.0) {
-    std::ostringstream msg;
-    msg << "alpha = " << alpha << " and beta = " << beta
-        << " give prior trees with infinitely many leaves on average (every node splits); use a smaller alpha or a "
-           "larger beta!";
-    fail(msg.str());
-  }
-}
-
-void check_tree_prior(double alpha, double beta, double mu0, double tau) {
-  check_split_prior(alpha, beta);
-  // the leaf prior N(mu0, tau^2) of every kernel family enters the leaf
-  // posteriors as 1/tau^2, mu0/tau^2 and (mu0/tau)^2
-  if (!(tau > 0) || !std::isfinite(tau)) fail("tau must be positive and finite");
-  if (!std::isfinite(mu0)) fail("mu0 must be finite");
-  const double precision = 1.0 / (tau * tau);
-  if (!std::isfinite(precision)) fail("tau is too small: 1/tau^2 is not a finite number");
-  if (!std::isfinite(mu0 * precision) || !std::isfinite((mu0 / tau) * (mu0 / tau)))
-    fail("mu0 is too large for tau: mu0/tau^2 or (mu0/tau)^2 is not a finite number");
-}
-
 split_probs uniform_split_probs(int p) {
   split_probs s;
   s.theta.assign(p, 1.0 / p);
@@ -342,11 +243,6 @@ split_probs flagged_split_probs(const int* flags, int p, int r) {
   for (double& th : s.theta) th /= k;
   s.u = 1.0 / (k + 1);
   return s;
-}
-
-void check_flag_count(const Rcpp::IntegerMatrix& flags, int p, const char* name) {
-  if (flags.size() < p)
-    fail(std::string(name) + " must hold at least one selection flag per predictor (" + str(p) + ")");
 }
 
 tree_ensemble::tree_ensemble(sampler_frame& f, int M_, int column, double alpha, double beta, double mu0, double tau)

@@ -14,6 +14,8 @@
 #include "model/rng.h"
 #include "model/tree.h"
 #include "model/tree_text.h"
+#include "samplers/input_checks.h"
+#include "samplers/sampler_args.h"
 #include "structure/level_graph.h"
 
 // The frame every MCMC sampler shares: input checks, dimensions, structure
@@ -37,51 +39,6 @@
 //   result_list out; add_fit_results(out, fr, train, test); ...; rec.add_results(out, fr);
 //   return out.build();
 
-// The eleven structure parameters of the entry points.
-struct structure_args {
-  Rcpp::Nullable<Rcpp::List> cutpoints_list;
-  Rcpp::Nullable<Rcpp::List> cat_levels_list;
-  Rcpp::Nullable<Rcpp::List> edge_mat_list;
-  Rcpp::Nullable<Rcpp::List> nest_list;
-  int cut_type;
-  bool sparse;
-  double a_u;
-  double b_u;
-  bool nest_v;
-  int nest_v_option;
-  bool nest_c;
-};
-
-// Chain length, storage and progress settings.
-struct chain_args {
-  int nd;
-  int burn;
-  int thin;
-  bool save_samples;
-  bool save_trees;
-  bool verbose;
-  int print_every;
-};
-
-// The transposed design matrices and the outcome count (one column per
-// observation; a matrix without elements means no predictors of that kind).
-struct design_args {
-  int n_train;
-  Rcpp::IntegerMatrix incl_mat;
-  Rcpp::NumericMatrix tX_cont_train;
-  Rcpp::IntegerMatrix tX_cat_train;
-  Rcpp::NumericMatrix tX_cont_test;
-  Rcpp::IntegerMatrix tX_cat_test;
-};
-
-// The modifier matrices of the varying-coefficient samplers: R x n, one row
-// per ensemble and one column per observation (a tZ_test without elements
-// means no test set).
-struct modifier_args {
-  Rcpp::NumericMatrix tZ_train;
-  Rcpp::NumericMatrix tZ_test;
-};
-
 // What happens at the start of iteration iter: whether the interrupt check
 // runs, whether a progress line is due, and the number and phase it shows.
 struct iteration_mark {
@@ -91,13 +48,6 @@ struct iteration_mark {
   bool sampling;
 };
 iteration_mark iteration_marks(int iter, int burn, int total_iter, int print_every);
-
-// Raises an error when an outcome is NaN or infinite.
-void check_finite_outcome(const Rcpp::NumericVector& y, const char* name);
-
-// The step cap of the Newton searches: any whole number (one below 1 takes no
-// step), but not NA.
-void check_max_iter(int max_iter);
 
 class sampler_frame {
  public:
@@ -165,6 +115,14 @@ class sampler_frame {
 
   sampler_frame(const sampler_frame&) = delete;
   sampler_frame& operator=(const sampler_frame&) = delete;
+
+ private:
+  // The steps of the constructor, in order.
+  void read_dimensions(bool with_modifiers);
+  void check_modifiers();
+  void check_shapes(bool with_modifiers, int M);
+  void parse_structure();
+  void fill_records(bool with_modifiers);
 };
 
 // Starting splitting probabilities (theta, one per predictor) and sparsity
@@ -173,15 +131,6 @@ struct split_probs {
   std::vector<double> theta;
   double u;
 };
-
-// The tree prior of one ensemble: alpha in [0, 1], beta a number >= 0, not
-// both a split probability of 1 at every depth (alpha = 1 with beta = 0:
-// trees without end, under which no move is ever accepted), tau positive with
-// 1/tau^2 finite, mu0 finite with mu0/tau^2 and (mu0/tau)^2 finite. Checked
-// by every tree_ensemble before any iteration.
-void check_tree_prior(double alpha, double beta, double mu0, double tau);
-// Its split part alone (drawTree's prior has no leaves): alpha and beta.
-void check_split_prior(double alpha, double beta);
 
 // theta_j = 1/p for every predictor, u = 1/(p + 1).
 split_probs uniform_split_probs(int p);
@@ -192,10 +141,6 @@ split_probs uniform_split_probs(int p);
 // "Ensemble r = " r " no covariates detected!" and raises "At least one
 // covariate needed for each ensemble!".
 split_probs flagged_split_probs(const int* flags, int p, int r);
-
-// Refuses a selection matrix with fewer than p entries: "<name> must hold at
-// least one selection flag per predictor (p)".
-void check_flag_count(const Rcpp::IntegerMatrix& flags, int p, const char* name);
 
 // One ensemble: its trees with their training and test leaf maps, its
 // splitting probabilities, sparsity parameter, split counts and prior record.

@@ -63,7 +63,7 @@ bool nested_mapping(const arma::mat& X, arma::uword hi, arma::uword lo, int K_hi
     if (c.several) return false;
     if (!(c.lo_value > static_cast<double>(std::numeric_limits<int>::min()) - 1.0 &&
           c.lo_value < static_cast<double>(std::numeric_limits<int>::max()) + 1.0))
-      throw std::runtime_error("[detect_nesting]: X_cat holds a level code beyond the range of int");
+      throw std::runtime_error("X_cat holds a level code beyond the range of int, got " + std::to_string(c.lo_value));
     mapping[h] = static_cast<int>(c.lo_value);
     used.insert(c.lo_value);
   }
@@ -75,14 +75,18 @@ bool nested_mapping(const arma::mat& X, arma::uword hi, arma::uword lo, int K_hi
 Rcpp::List detect_nesting(arma::mat X_cat, Rcpp::IntegerVector K, int index_offset) {
   const arma::uword p_cat = X_cat.n_cols;
   if (static_cast<arma::uword>(K.size()) < p_cat)
-    throw std::runtime_error("[detect_nesting]: K needs one level count per column of X_cat!");
+    throw std::runtime_error("K must hold one level count per column of X_cat (" + std::to_string(p_cat) + "), got " +
+                             std::to_string(K.size()));
   for (arma::uword j = 0; j < p_cat; ++j)
     if (K[j] == NA_INTEGER || K[j] < 0)
-      throw std::runtime_error("[detect_nesting]: level counts in K must be non-negative!");
+      throw std::runtime_error("K must hold non-negative level counts, got " +
+                               (K[j] == NA_INTEGER ? std::string("NA") : std::to_string(K[j])) + " for column " +
+                               std::to_string(j + 1));
   // every reported predictor number (column + index_offset) must be an int other than NA
   if (index_offset == NA_INTEGER ||
       static_cast<long long>(index_offset) + static_cast<long long>(p_cat) - 1 > std::numeric_limits<int>::max())
-    throw std::runtime_error("[detect_nesting]: index_offset puts predictor numbers beyond the range of int!");
+    throw std::runtime_error("index_offset puts predictor numbers beyond the range of int, got " +
+                             (index_offset == NA_INTEGER ? std::string("NA") : std::to_string(index_offset)));
 
   Rcpp::List none = Rcpp::List::create(Rcpp::Named("nesting") = R_NilValue);
   for (arma::uword j = 0; j < p_cat; ++j)

@@ -341,3 +341,9 @@ void graph_partition(std::set<int>& l_vals, std::set<int>& r_vals, level_graph* 
     graph_partition(l_vals, r_vals, edges, avail_levels, cut_type, gen);
   }
 }
+
+void partition_on_graph(std::set<int>& l_vals, std::set<int>& r_vals, int v, std::set<int>& avail_levels,
+                        tree_prior_info& tpi, RNG& gen) {
+  level_graph* prepared = tpi.level_graphs ? &tpi.level_graphs->at(v) : 0;
+  graph_partition(l_vals, r_vals, prepared, tpi.edges->at(v), avail_levels, tpi.cut_type, gen);
+}

@@ -7,6 +7,7 @@
 
 #include "model/records.h"
 #include "model/rng.h"
+#include "model/structure_queries.h"
 
 namespace arma {
 template <typename eT> class Mat;
@@ -33,6 +34,11 @@ arma::Mat<double> get_adjacency_matrix(edge_map emap);
 // Not called by the library; part of the graph interface.
 arma::Mat<double> floydwarshall(std::vector<edge>& edges, std::set<int>& vertices);
 void fiedler_split(std::set<int>& l_vals, std::set<int>& r_vals, std::vector<edge>& edges, std::set<int>& vertices);
+// Cuts avail_levels into l_vals and r_vals along the level graph `edges`
+// by cut_type (1: spectral, 2: a uniform edge of a random spanning tree, 3:
+// a spanning-tree edge weighted by the sizes it leaves, 4: spectral on a
+// random spanning tree); levels that are not connected go to either side
+// as whole components.
 void graph_partition(std::set<int>& l_vals, std::set<int>& r_vals, std::vector<edge>& edges,
                      std::set<int>& avail_levels, int& cut_type, RNG& gen);
 // The same on the predictor's prepared graph (built from `edges`), which

@@ -182,10 +182,8 @@ void level_graph::components(std::vector<std::vector<int> >& out) {
 // loop it closes. Draw for draw the same as walking the symmetric edge map.
 bool level_graph::wilson_walks(RNG& gen) {
   const int n = static_cast<int>(selected_.size());
-  tree_source_.clear();
-  tree_sink_.clear();
-  tree_entry_.clear();
-  tree_cleared_ = false;
+  drop_tree();
+  tree_cleared_ = false;  // empty, not failed
   root_ = -1;
   if (n == 0) return false;
   for (int v : selected_) {
@@ -204,96 +202,103 @@ bool level_graph::wilson_walks(RNG& gen) {
   int walks = 0;
   while (true) {
     int start_pos = fenwick_select(outside_count_, static_cast<int>(uniform_position(n - in_tree, gen.uniform(0.0, 1.0))));
-    int start = selected_[start_pos];
-    path_.assign(1, start);
-    path_entries_.clear();
-    path_pos_[start] = 0;
-    double steps = 0.0;
-    bool hit_tree = false;
-    while (true) {
-      int cur = path_.back();
-      if (in_tree_[cur]) {
-        hit_tree = true;
-        break;
-      }
-      if (!(steps < max_steps)) break;
-      const double* log_w;
-      const int* entries = 0;
-      int degree;
-      if (all_selected_) {
-        degree = first_[cur + 1] - first_[cur];
-        log_w = &log_weight_[first_[cur]];
-      } else {
-        step_log_weight_.clear();
-        step_entry_.clear();
-        for (int k = first_[cur]; k < first_[cur + 1]; ++k) {
-          if (!mask_[neighbour_[k]]) continue;
-          step_log_weight_.push_back(log_weight_[k]);
-          step_entry_.push_back(k);
-        }
-        degree = static_cast<int>(step_entry_.size());
-        log_w = step_log_weight_.data();
-        entries = step_entry_.data();
-      }
-      if (degree == 0) {
-        tree_source_.clear();
-        tree_sink_.clear();
-        tree_entry_.clear();
-        tree_cleared_ = true;
-        break;
-      }
-      int pick = equal_weights_[cur] ? gen.categorical_equal(log_w[0], degree, step_draws_)
-                                     : gen.categorical_log(log_w, degree);
-      int entry = entries ? entries[pick] : first_[cur] + pick;
-      int next = neighbour_[entry];
-      int at = path_pos_[next];
-      if (at >= 0) {
-        for (std::size_t i = at + 1; i < path_.size(); ++i) path_pos_[path_[i]] = -1;
-        path_.resize(at + 1);
-        path_entries_.resize(at);
-      } else {
-        path_pos_[next] = static_cast<int>(path_.size());
-        path_.push_back(next);
-        path_entries_.push_back(entry);
-      }
-      steps += 1.0;
-      if (++steps_since_check_ == steps_per_check) {
-        steps_since_check_ = 0;
-        check_user_interrupt();
-      }
-    }
-    if (!hit_tree && !(steps < max_steps)) {
-      console_line() << "[wilson]: inner loop did not hit tree in " << max_steps << " steps. stopping now";
-      console_line line;
-      line << "  LERW currently contains :";
-      for (int v : path_) line << " " << code_[v];
-      for (int v : path_) path_pos_[v] = -1;
-      throw std::runtime_error("may need to increase number of steps allowed for inner loop!");
-    }
+    loop_erased_walk(selected_[start_pos], max_steps, gen);
     ++walks;
-    for (std::size_t i = 0; i < path_entries_.size(); ++i) {
-      tree_source_.push_back(path_[i]);
-      tree_sink_.push_back(path_[i + 1]);
-      tree_entry_.push_back(path_entries_[i]);
-    }
-    for (int v : path_) {
-      path_pos_[v] = -1;
-      if (!in_tree_[v]) {
-        in_tree_[v] = 1;
-        ++in_tree;
-        fenwick_clear(outside_count_, local_[v]);
-      }
-    }
+    in_tree += add_path_to_tree();
     if (in_tree == n) return !tree_cleared_ && static_cast<int>(tree_source_.size()) == n - 1;
     if (walks > n) {
       console_line() << "[wilson]: unable to reach every vertex in the graph. returning an empty set of edges";
-      tree_source_.clear();
-      tree_sink_.clear();
-      tree_entry_.clear();
-      tree_cleared_ = true;
+      drop_tree();
       return false;
     }
   }
+}
+
+void level_graph::drop_tree() {
+  tree_source_.clear();
+  tree_sink_.clear();
+  tree_entry_.clear();
+  tree_cleared_ = true;
+}
+
+int level_graph::step_choices(int cur, const double*& log_w, const int*& entries) {
+  entries = 0;
+  if (all_selected_) {
+    log_w = &log_weight_[first_[cur]];
+    return first_[cur + 1] - first_[cur];
+  }
+  step_log_weight_.clear();
+  step_entry_.clear();
+  for (int k = first_[cur]; k < first_[cur + 1]; ++k) {
+    if (!mask_[neighbour_[k]]) continue;
+    step_log_weight_.push_back(log_weight_[k]);
+    step_entry_.push_back(k);
+  }
+  log_w = step_log_weight_.data();
+  entries = step_entry_.data();
+  return static_cast<int>(step_entry_.size());
+}
+
+void level_graph::loop_erased_walk(int start, double max_steps, RNG& gen) {
+  path_.assign(1, start);
+  path_entries_.clear();
+  path_pos_[start] = 0;
+  double steps = 0.0;
+  while (true) {
+    int cur = path_.back();
+    if (in_tree_[cur]) return;
+    if (!(steps < max_steps)) break;
+    const double* log_w;
+    const int* entries;
+    const int degree = step_choices(cur, log_w, entries);
+    if (degree == 0) {
+      drop_tree();
+      return;
+    }
+    int pick = equal_weights_[cur] ? gen.categorical_equal(log_w[0], degree, step_draws_)
+                                   : gen.categorical_log(log_w, degree);
+    int entry = entries ? entries[pick] : first_[cur] + pick;
+    int next = neighbour_[entry];
+    int at = path_pos_[next];
+    if (at >= 0) {
+      for (std::size_t i = at + 1; i < path_.size(); ++i) path_pos_[path_[i]] = -1;
+      path_.resize(at + 1);
+      path_entries_.resize(at);
+    } else {
+      path_pos_[next] = static_cast<int>(path_.size());
+      path_.push_back(next);
+      path_entries_.push_back(entry);
+    }
+    steps += 1.0;
+    if (++steps_since_check_ == steps_per_check) {
+      steps_since_check_ = 0;
+      check_user_interrupt();
+    }
+  }
+  console_line() << "[wilson]: inner loop did not hit tree in " << max_steps << " steps. stopping now";
+  console_line line;
+  line << "  LERW currently contains :";
+  for (int v : path_) line << " " << code_[v];
+  for (int v : path_) path_pos_[v] = -1;
+  throw std::runtime_error("may need to increase number of steps allowed for inner loop!");
+}
+
+int level_graph::add_path_to_tree() {
+  for (std::size_t i = 0; i < path_entries_.size(); ++i) {
+    tree_source_.push_back(path_[i]);
+    tree_sink_.push_back(path_[i + 1]);
+    tree_entry_.push_back(path_entries_[i]);
+  }
+  int added = 0;
+  for (int v : path_) {
+    path_pos_[v] = -1;
+    if (!in_tree_[v]) {
+      in_tree_[v] = 1;
+      ++added;
+      fenwick_clear(outside_count_, local_[v]);
+    }
+  }
+  return added;
 }
 
 void level_graph::tree_edges_as_codes(std::vector<edge>& out) const {
@@ -446,117 +451,132 @@ void level_graph::explain_weights() const {
   }
 }
 
-void level_graph::partition(std::set<int>& l_vals, std::set<int>& r_vals, std::set<int>& levels, int cut_type,
-                            RNG& gen) {
+void level_graph::split_components(int count, std::set<int>& l_vals, std::set<int>& r_vals, RNG& gen) {
   const int n = static_cast<int>(selected_.size());
-  int count = label_components();
-  if (count == 0) throw std::runtime_error("[graph_partition]: graph has no components...");
-
-  if (count >= 2) {
-    // whole components to either side: one uniform per component per attempt
-    l_vals.clear();
-    r_vals.clear();
-    std::vector<char> side(count);
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-      if ((attempt & 63) == 63) check_user_interrupt();
-      bool any_left = false, any_right = false;
-      for (int c = 0; c < count; ++c) {
-        side[c] = gen.uniform(0.0, 1.0) <= 0.5;
-        (side[c] ? any_left : any_right) = true;
-      }
-      if (any_left && any_right) {
-        std::vector<char> left(n);
-        for (int i = 0; i < n; ++i) left[i] = side[component_[selected_[i]]];
-        fill_sides(left, l_vals, r_vals);
-        return;
-      }
+  // whole components to either side: one uniform per component per attempt
+  l_vals.clear();
+  r_vals.clear();
+  std::vector<char> side(count);
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    if ((attempt & 63) == 63) check_user_interrupt();
+    bool any_left = false, any_right = false;
+    for (int c = 0; c < count; ++c) {
+      side[c] = gen.uniform(0.0, 1.0) <= 0.5;
+      (side[c] ? any_left : any_right) = true;
     }
-    throw std::runtime_error(
-        "[graph partition]: graph disconnected. failed to generate a non-trivial partiton of components in 1000 "
-        "attempts!");
+    if (any_left && any_right) {
+      std::vector<char> left(n);
+      for (int i = 0; i < n; ++i) left[i] = side[component_[selected_[i]]];
+      fill_sides(left, l_vals, r_vals);
+      return;
+    }
   }
+  throw std::runtime_error(
+      "[graph partition]: graph disconnected. failed to generate a non-trivial partiton of components in 1000 "
+      "attempts!");
+}
 
-  if (cut_type == 1) {
-    std::map<std::vector<int>, std::vector<char> >::const_iterator hit = split_cache_.find(selected_);
-    if (hit != split_cache_.end()) {
-      fill_sides(hit->second, l_vals, r_vals);
-    } else if (n <= dense_limit_) {
-      std::vector<edge> induced;
-      induced_edges(induced);
-      fiedler_split(l_vals, r_vals, induced, levels);
+void level_graph::spectral_cut(std::set<int>& l_vals, std::set<int>& r_vals, std::set<int>& levels) {
+  const int n = static_cast<int>(selected_.size());
+  std::map<std::vector<int>, std::vector<char> >::const_iterator hit = split_cache_.find(selected_);
+  if (hit != split_cache_.end()) {
+    fill_sides(hit->second, l_vals, r_vals);
+  } else if (n <= dense_limit_) {
+    std::vector<edge> induced;
+    induced_edges(induced);
+    fiedler_split(l_vals, r_vals, induced, levels);
+  } else {
+    std::vector<char> left;
+    if (spectral_split(left, false)) {
+      fill_sides(left, l_vals, r_vals);
     } else {
-      std::vector<char> left;
-      if (spectral_split(left, false)) {
-        fill_sides(left, l_vals, r_vals);
-      } else {
-        report_failed_split(l_vals, r_vals);
-      }
+      report_failed_split(l_vals, r_vals);
     }
-    if (hit == split_cache_.end() && !l_vals.empty() && !r_vals.empty()) {
-      std::size_t bytes = 2 * selected_.size() * sizeof(int);
-      if (cache_bytes_ + bytes > split_cache_limit) {
-        split_cache_.clear();
-        cache_bytes_ = 0;
-      }
-      if (bytes <= split_cache_limit) {
-        std::vector<char> left(n);
-        for (int i = 0; i < n; ++i) left[i] = l_vals.count(code_[selected_[i]]) > 0;
-        split_cache_[selected_] = left;
-        cache_bytes_ += bytes;
-      }
+  }
+  if (hit == split_cache_.end() && !l_vals.empty() && !r_vals.empty()) {
+    std::size_t bytes = 2 * selected_.size() * sizeof(int);
+    if (cache_bytes_ + bytes > split_cache_limit) {
+      split_cache_.clear();
+      cache_bytes_ = 0;
+    }
+    if (bytes <= split_cache_limit) {
+      std::vector<char> left(n);
+      for (int i = 0; i < n; ++i) left[i] = l_vals.count(code_[selected_[i]]) > 0;
+      split_cache_[selected_] = left;
+      cache_bytes_ += bytes;
+    }
+  }
+}
+
+void level_graph::tree_cut(std::set<int>& l_vals, std::set<int>& r_vals, std::set<int>& levels, int cut_type,
+                          RNG& gen) {
+  const int n = static_cast<int>(selected_.size());
+  bool spanning;
+  try {
+    spanning = wilson_walks(gen);
+  } catch (const std::runtime_error&) {
+    explain_weights();
+    throw;
+  }
+  if (spanning && (cut_type == 2 || cut_type == 3 || cut_type == 4)) tree_structure();
+  const int m = static_cast<int>(tree_source_.size());
+  if (cut_type == 2) {
+    double u = gen.uniform(0.0, 1.0);
+    int k = static_cast<int>(std::floor(static_cast<double>(m) * u));
+    if (spanning && k >= 0 && k < m) {
+      cut_tree_edge(k, l_vals, r_vals);
+    } else {
+      std::vector<edge> tree;
+      tree_edges_as_codes(tree);
+      delete_edge(k, l_vals, r_vals, tree, levels);
+    }
+  } else if (cut_type == 3) {
+    std::vector<double> w;
+    std::vector<edge> tree;
+    if (spanning) {
+      std::vector<std::size_t> below(m);
+      for (int i = 0; i < m; ++i) below[i] = subtree_size_[local_[tree_source_[i]]];
+      w = csize_weights(below, n);
+    } else {
+      tree_edges_as_codes(tree);
+      w = get_csize_weights(tree, levels);
+    }
+    int k = gen.categorical(w);
+    if (spanning && k >= 0 && k < m) {
+      cut_tree_edge(k, l_vals, r_vals);
+    } else {
+      if (spanning) tree_edges_as_codes(tree);
+      delete_edge(k, l_vals, r_vals, tree, levels);
+    }
+  } else if (cut_type == 4) {
+    std::vector<char> left;
+    if (!spanning || n <= dense_limit_) {
+      std::vector<edge> tree;
+      tree_edges_as_codes(tree);
+      fiedler_split(l_vals, r_vals, tree, levels);
+    } else if (spectral_split(left, true)) {
+      fill_sides(left, l_vals, r_vals);
+    } else {
+      report_failed_split(l_vals, r_vals);
     }
   } else {
-    bool spanning;
-    try {
-      spanning = wilson_walks(gen);
-    } catch (const std::runtime_error&) {
-      explain_weights();
-      throw;
-    }
-    if (spanning && (cut_type == 2 || cut_type == 3 || cut_type == 4)) tree_structure();
-    const int m = static_cast<int>(tree_source_.size());
-    if (cut_type == 2) {
-      double u = gen.uniform(0.0, 1.0);
-      int k = static_cast<int>(std::floor(static_cast<double>(m) * u));
-      if (spanning && k >= 0 && k < m) {
-        cut_tree_edge(k, l_vals, r_vals);
-      } else {
-        std::vector<edge> tree;
-        tree_edges_as_codes(tree);
-        delete_edge(k, l_vals, r_vals, tree, levels);
-      }
-    } else if (cut_type == 3) {
-      std::vector<double> w;
-      std::vector<edge> tree;
-      if (spanning) {
-        std::vector<std::size_t> below(m);
-        for (int i = 0; i < m; ++i) below[i] = subtree_size_[local_[tree_source_[i]]];
-        w = csize_weights(below, n);
-      } else {
-        tree_edges_as_codes(tree);
-        w = get_csize_weights(tree, levels);
-      }
-      int k = gen.categorical(w);
-      if (spanning && k >= 0 && k < m) {
-        cut_tree_edge(k, l_vals, r_vals);
-      } else {
-        if (spanning) tree_edges_as_codes(tree);
-        delete_edge(k, l_vals, r_vals, tree, levels);
-      }
-    } else if (cut_type == 4) {
-      std::vector<char> left;
-      if (!spanning || n <= dense_limit_) {
-        std::vector<edge> tree;
-        tree_edges_as_codes(tree);
-        fiedler_split(l_vals, r_vals, tree, levels);
-      } else if (spectral_split(left, true)) {
-        fill_sides(left, l_vals, r_vals);
-      } else {
-        report_failed_split(l_vals, r_vals);
-      }
-    } else {
-      throw std::runtime_error("[graph_partition]: cut_type must be in 1, 2, 3, or 4");
-    }
+    throw std::runtime_error("[graph_partition]: cut_type must be in 1, 2, 3, or 4");
+  }
+
+}
+
+void level_graph::partition(std::set<int>& l_vals, std::set<int>& r_vals, std::set<int>& levels, int cut_type,
+                            RNG& gen) {
+  int count = label_components();
+  if (count == 0) throw std::runtime_error("[graph_partition]: graph has no components...");
+  if (count >= 2) {
+    split_components(count, l_vals, r_vals, gen);
+    return;
+  }
+  if (cut_type == 1) {
+    spectral_cut(l_vals, r_vals, levels);
+  } else {
+    tree_cut(l_vals, r_vals, levels, cut_type, gen);
   }
   if (l_vals.empty() || r_vals.empty()) {
     console_line() << "[graph_partition]: one of l_vals or r_vals contains no elements. something is wrong";

@@ -54,6 +54,22 @@ class level_graph {
   int label_components();
   // status of the walks: true when they left a spanning tree of the selection
   bool wilson_walks(RNG& gen);
+  // The steps of wilson_walks: empty the tree and mark it failed; the
+  // choices of a step at vertex cur (log-weights and, when not every vertex
+  // is selected, their edge entries; returns their count); one loop-erased
+  // walk from start until it meets the tree (or a vertex without edges,
+  // which drops the tree; stops with an error after max_steps steps); the
+  // walk's path added to the tree (returns the vertices it adds).
+  void drop_tree();
+  int step_choices(int cur, const double*& log_w, const int*& entries);
+  void loop_erased_walk(int start, double max_steps, RNG& gen);
+  int add_path_to_tree();
+  // The steps of partition: whole components to either side (several
+  // components), a spectral cut (cut type 1, cached per selection), a cut of
+  // a random spanning tree (cut types 2 to 4).
+  void split_components(int count, std::set<int>& l_vals, std::set<int>& r_vals, RNG& gen);
+  void spectral_cut(std::set<int>& l_vals, std::set<int>& r_vals, std::set<int>& levels);
+  void tree_cut(std::set<int>& l_vals, std::set<int>& r_vals, std::set<int>& levels, int cut_type, RNG& gen);
   void tree_structure();
   void cut_tree_edge(int k, std::set<int>& l_vals, std::set<int>& r_vals);
   bool spectral_split(std::vector<char>& left, bool tree);

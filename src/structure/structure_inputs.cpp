@@ -9,6 +9,19 @@
 #include "model/console.h"
 #include "structure/graph.h"
 
+namespace {
+// Element j of a structure list, converted as Rcpp converts it; a value of
+// another kind stops with "<list>: element j must be <expected>".
+template <class T>
+T list_element(SEXP el, const char* list, int j, const char* expected) {
+  try {
+    return T(el);
+  } catch (const std::exception&) {
+    throw std::runtime_error(std::string(list) + ": element " + std::to_string(j + 1) + " must be " + expected);
+  }
+}
+}  // namespace
+
 void parse_cutpoints(std::vector<std::set<double> >& cutpoints, int p_cont, Rcpp::Nullable<Rcpp::List>& cutpoints_list) {
   cutpoints.assign(p_cont < 0 ? 0 : p_cont, std::set<double>());
   if (cutpoints_list.isNull()) return;
@@ -20,7 +33,8 @@ void parse_cutpoints(std::vector<std::set<double> >& cutpoints, int p_cont, Rcpp
   for (int j = 0; j < p_cont; ++j) {
     SEXP el = l[j];
     if (Rf_isNull(el)) continue;
-    Rcpp::NumericVector values(el);
+    Rcpp::NumericVector values =
+        list_element<Rcpp::NumericVector>(el, "cutpoints_list", j, "a numeric vector of cutpoints or NULL");
     if (values.size() < 2) {
       console_line() << "Only " << values.size() << " cutpoints supplied for variable X_cont[," << j + 1 << "]";
       throw std::runtime_error("[parse_cutpoints]: Not enough cutpoints supplied!");
@@ -29,7 +43,8 @@ void parse_cutpoints(std::vector<std::set<double> >& cutpoints, int p_cont, Rcpp
     for (double x : values) {
       if (std::isnan(x)) {
         console_line() << "Cutpoints supplied for variable X_cont[," << j + 1 << "] include NA or NaN";
-        throw std::runtime_error("[parse_cutpoints]: cutpoints must not be NA or NaN!");
+        throw std::runtime_error("cutpoints_list must not hold NaN or NA: the cutpoints of continuous predictor " +
+                                 std::to_string(j + 1) + " do");
       }
     }
     cutpoints[j].insert(values.begin(), values.end());
@@ -50,7 +65,8 @@ void parse_cat_levels(std::vector<std::set<int> >& cat_levels, int& p_cat, Rcpp:
       console_line() << "[parse_cat_levels]: j = " << j << " no levels provided";
       throw std::runtime_error("cat_levels_list cannot contain null elements");
     }
-    Rcpp::IntegerVector levels(el);
+    Rcpp::IntegerVector levels =
+        list_element<Rcpp::IntegerVector>(el, "cat_levels_list", j, "an integer vector of level codes");
     cat_levels[j].insert(levels.begin(), levels.end());
   }
 }
@@ -60,8 +76,11 @@ namespace {
 // numbers or lie beyond the range of int cannot name a level.
 int edge_end(double x) {
   if (!(x > static_cast<double>(std::numeric_limits<int>::min()) - 1.0 &&
-        x < static_cast<double>(std::numeric_limits<int>::max()) + 1.0))
-    throw std::runtime_error("[parse_graphs]: edge_mat holds an end that is not a level code");
+        x < static_cast<double>(std::numeric_limits<int>::max()) + 1.0)) {
+    std::ostringstream msg;
+    msg << "edge_mat_list: an edge end must be a level code, got " << x;
+    throw std::runtime_error(msg.str());
+  }
   return static_cast<int>(x);
 }
 
@@ -71,8 +90,8 @@ int edge_end(double x) {
 void check_edge_weight(double w, int j, int k, int source, int sink) {
   if (w > 0 && std::isfinite(w)) return;
   std::ostringstream msg;
-  msg << "[parse_graphs]: edge_mat of categorical predictor " << j + 1 << ", row " << k + 1 << " (levels " << source
-      << " and " << sink << "): weight " << w << " is not positive and finite (predictors and rows counted from 1)!";
+  msg << "edge_mat_list: edge_mat of categorical predictor " << j + 1 << ", row " << k + 1 << " (levels " << source
+      << " and " << sink << "): weight " << w << " is not positive and finite (predictors and rows counted from 1)";
   throw std::runtime_error(msg.str());
 }
 }  // namespace
@@ -89,7 +108,8 @@ void parse_graphs(std::vector<std::vector<edge> >& edges, int& p_cat, Rcpp::Null
   for (int j = 0; j < p_cat; ++j) {
     SEXP el = l[j];
     if (Rf_isNull(el)) continue;
-    Rcpp::NumericMatrix m(el);
+    Rcpp::NumericMatrix m =
+        list_element<Rcpp::NumericMatrix>(el, "edge_mat_list", j, "a numeric matrix of edges (one per row) or NULL");
     int nrow = m.nrow();
     int ncol = m.ncol();
     if (ncol != 2 && ncol != 3) throw std::runtime_error("[parse_graphs]: edge_mat must have 2 or 3 columns");
@@ -108,79 +128,80 @@ Rcpp::Nullable<Rcpp::List> nesting_list_read(const Rcpp::Nullable<Rcpp::List>& n
   return nest_list;
 }
 
-void parse_nesting(std::vector<hi_lo_map>& hi_lo_map_vec, std::vector<edge_map>& nest_in, std::vector<edge_map>& nest_out,
-                   std::vector<std::map<int, std::set<int> > >& nest_components, int& p_cont,
-                   Rcpp::IntegerMatrix& incl_mat, std::vector<std::set<int> >& cat_levels,
-                   Rcpp::Nullable<Rcpp::List>& nest_list) {
-  hi_lo_map_vec.clear();
-  if (nest_list.isNull()) return;
-  SEXP nest_sexp = nest_list.get();
-  // A nesting is a list (hi_lo_pair, mapping); the list of them must be a list
-  // too, or an atomic vector would be split into one-element lists.
-  const char* shape = "nest_list must be a list of nestings, each a list of a hi_lo_pair (two predictor numbers) and a mapping";
-  if (TYPEOF(nest_sexp) != VECSXP) throw std::runtime_error(std::string("[parse_nesting]: ") + shape + "!");
-  Rcpp::List nl(nest_sexp);
-  const int p_cat = static_cast<int>(cat_levels.size());
-  const int n_nest = static_cast<int>(nl.size());
-  hi_lo_map_vec.resize(n_nest);
-  std::vector<edge> nest_edges;
-  for (int e = 0; e < n_nest; ++e) {
-    SEXP element_sexp = nl.at(e);
-    if (TYPEOF(element_sexp) != VECSXP || Rf_xlength(element_sexp) < 2 || Rf_xlength(VECTOR_ELT(element_sexp, 0)) < 2) {
-      console_line() << "Element " << e + 1 << " of nest_list is not a list of a hi_lo_pair and a mapping";
-      throw std::runtime_error(std::string("[parse_nesting]: ") + shape + "!");
-    }
-    Rcpp::List element(element_sexp);
-    Rcpp::IntegerVector hi_lo_pair(element.at(0));
-    Rcpp::IntegerVector mapping(element.at(1));
-    // Both predictors must be categorical: their level sets are read below.
-    const long long hi_overall = hi_lo_pair.at(0);
-    const long long lo_overall = hi_lo_pair.at(1);
-    if (hi_overall == NA_INTEGER || lo_overall == NA_INTEGER || hi_overall < p_cont || hi_overall >= p_cont + p_cat ||
-        lo_overall < p_cont || lo_overall >= p_cont + p_cat) {
-      {
-        console_line line;
-        line << "Element " << e + 1 << " of nest_list: hi_lo_pair = (";
-        if (hi_overall == NA_INTEGER) line << "NA"; else line << hi_overall;
-        line << ", ";
-        if (lo_overall == NA_INTEGER) line << "NA"; else line << lo_overall;
-        line << ") does not name two categorical predictors (";
-        if (p_cat > 0) line << p_cont << " to " << p_cont + p_cat - 1 << ")"; else line << "there are none)";
-      }
-      throw std::runtime_error("[parse_nesting]: hi_lo_pair must name two categorical predictors!");
-    }
-    const int hi = static_cast<int>(hi_overall - p_cont);
-    const int lo = static_cast<int>(lo_overall - p_cont);
-    int K_hi = static_cast<int>(cat_levels[hi].size());
-    int K_lo = static_cast<int>(cat_levels[lo].size());
-    if (mapping.size() != K_hi) {
-      console_line() << "Element " << e + 1 << " of nest_list:"
-                     << " hi-res variable = " << hi << " lo-res variable =" << lo;
-      console_line() << " Passed mapping with " << mapping.size() << " hi-res values but expected " << K_hi;
-      throw std::runtime_error("Every hi-res value must be mapped to a lo-res value!");
-    }
-    hi_lo_map& rec = hi_lo_map_vec[e];
-    rec.hi = hi;
-    rec.lo = lo;
-    for (int h = 0; h < K_hi; ++h) {
-      int m = mapping[h];
-      if (m >= K_lo) {
-        console_line() << "Element" << e + 1 << " of nest_list:"
-                       << " hi-res variable = " << hi << " lo-res variable =" << lo;
-        console_line() << " hi_res value = " << h << " passed lo-res value = " << m;
-        console_line() << " There are only " << K_lo << " lo-res values...";
-        throw std::runtime_error("Passed an invalid lo-res value in this mapping!");
-      }
-      rec.lo_to_hi[m].insert(h);
-    }
-    nest_edges.push_back(edge(hi, lo, 1.0));
-  }
+namespace {
 
+// A nesting is a list (hi_lo_pair, mapping); the list of them must be a list
+// too, or an atomic vector would be split into one-element lists.
+const char* const nesting_shape =
+    "nest_list must be a list of nestings, each a list of a hi_lo_pair (two predictor numbers) and a mapping";
+
+// Both predictors of element e's hi_lo_pair must be categorical: their level
+// sets are read.
+void check_hi_lo_pair(long long hi_overall, long long lo_overall, int e, int p_cont, int p_cat) {
+  if (hi_overall != NA_INTEGER && lo_overall != NA_INTEGER && hi_overall >= p_cont && hi_overall < p_cont + p_cat &&
+      lo_overall >= p_cont && lo_overall < p_cont + p_cat)
+    return;
+  {
+    console_line line;
+    line << "Element " << e + 1 << " of nest_list: hi_lo_pair = (";
+    if (hi_overall == NA_INTEGER) line << "NA"; else line << hi_overall;
+    line << ", ";
+    if (lo_overall == NA_INTEGER) line << "NA"; else line << lo_overall;
+    line << ") does not name two categorical predictors (";
+    if (p_cat > 0) line << p_cont << " to " << p_cont + p_cat - 1 << ")"; else line << "there are none)";
+  }
+  throw std::runtime_error("nest_list: hi_lo_pair must name two categorical predictors");
+}
+
+// Element e of nest_list as a nesting record: every fine level mapped to one
+// of the coarse predictor's levels.
+hi_lo_map read_nesting(SEXP element_sexp, int e, int p_cont, const std::vector<std::set<int> >& cat_levels) {
+  if (TYPEOF(element_sexp) != VECSXP || Rf_xlength(element_sexp) < 2 || Rf_xlength(VECTOR_ELT(element_sexp, 0)) < 2) {
+    console_line() << "Element " << e + 1 << " of nest_list is not a list of a hi_lo_pair and a mapping";
+    throw std::runtime_error(nesting_shape);
+  }
+  Rcpp::List element(element_sexp);
+  const char* pair_and_mapping = "a list of a hi_lo_pair and a mapping, both integer vectors";
+  Rcpp::IntegerVector hi_lo_pair = list_element<Rcpp::IntegerVector>(element.at(0), "nest_list", e, pair_and_mapping);
+  Rcpp::IntegerVector mapping = list_element<Rcpp::IntegerVector>(element.at(1), "nest_list", e, pair_and_mapping);
+  const int p_cat = static_cast<int>(cat_levels.size());
+  check_hi_lo_pair(hi_lo_pair.at(0), hi_lo_pair.at(1), e, p_cont, p_cat);
+  const int hi = static_cast<int>(hi_lo_pair.at(0) - p_cont);
+  const int lo = static_cast<int>(hi_lo_pair.at(1) - p_cont);
+  int K_hi = static_cast<int>(cat_levels[hi].size());
+  int K_lo = static_cast<int>(cat_levels[lo].size());
+  if (mapping.size() != K_hi) {
+    console_line() << "Element " << e + 1 << " of nest_list:"
+                   << " hi-res variable = " << hi << " lo-res variable =" << lo;
+    console_line() << " Passed mapping with " << mapping.size() << " hi-res values but expected " << K_hi;
+    throw std::runtime_error("Every hi-res value must be mapped to a lo-res value!");
+  }
+  hi_lo_map rec;
+  rec.hi = hi;
+  rec.lo = lo;
+  for (int h = 0; h < K_hi; ++h) {
+    int m = mapping[h];
+    if (m >= K_lo) {
+      console_line() << "Element" << e + 1 << " of nest_list:"
+                     << " hi-res variable = " << hi << " lo-res variable =" << lo;
+      console_line() << " hi_res value = " << h << " passed lo-res value = " << m;
+      console_line() << " There are only " << K_lo << " lo-res values...";
+      throw std::runtime_error("Passed an invalid lo-res value in this mapping!");
+    }
+    rec.lo_to_hi[m].insert(h);
+  }
+  return rec;
+}
+
+// For every column r of incl_mat, the nesting graph among the categorical
+// predictors that the column flags: its in and out edges and its components.
+void nesting_graphs(std::vector<edge_map>& nest_in, std::vector<edge_map>& nest_out,
+                    std::vector<std::map<int, std::set<int> > >& nest_components, int p_cont, int p_cat,
+                    Rcpp::IntegerMatrix& incl_mat, std::vector<edge>& nest_edges) {
   const int n_ens = incl_mat.ncol();
   if (p_cat > 0 && n_ens > 0 && incl_mat.nrow() < p_cont + p_cat) {
-    console_line() << "[parse_nesting]: incl_mat has " << incl_mat.nrow() << " rows but there are " << p_cont + p_cat
-                   << " predictors";
-    throw std::runtime_error("[parse_nesting]: incl_mat must have one row per predictor!");
+    throw std::runtime_error("incl_mat must have one row per predictor (" + std::to_string(p_cont + p_cat) + "), got " +
+                             std::to_string(incl_mat.nrow()) + " rows");
   }
   nest_in.assign(n_ens, edge_map());
   nest_out.assign(n_ens, edge_map());
@@ -197,4 +218,26 @@ void parse_nesting(std::vector<hi_lo_map>& hi_lo_map_vec, std::vector<edge_map>&
     for (std::size_t k = 0; k < components.size(); ++k)
       nest_components[r][static_cast<int>(k)].insert(components[k].begin(), components[k].end());
   }
+}
+
+}  // namespace
+
+void parse_nesting(std::vector<hi_lo_map>& hi_lo_map_vec, std::vector<edge_map>& nest_in, std::vector<edge_map>& nest_out,
+                   std::vector<std::map<int, std::set<int> > >& nest_components, int& p_cont,
+                   Rcpp::IntegerMatrix& incl_mat, std::vector<std::set<int> >& cat_levels,
+                   Rcpp::Nullable<Rcpp::List>& nest_list) {
+  hi_lo_map_vec.clear();
+  if (nest_list.isNull()) return;
+  SEXP nest_sexp = nest_list.get();
+  if (TYPEOF(nest_sexp) != VECSXP) throw std::runtime_error(nesting_shape);
+  Rcpp::List nl(nest_sexp);
+  const int n_nest = static_cast<int>(nl.size());
+  hi_lo_map_vec.resize(n_nest);
+  std::vector<edge> nest_edges;
+  for (int e = 0; e < n_nest; ++e) {
+    hi_lo_map_vec[e] = read_nesting(nl.at(e), e, p_cont, cat_levels);
+    nest_edges.push_back(edge(hi_lo_map_vec[e].hi, hi_lo_map_vec[e].lo, 1.0));
+  }
+  nesting_graphs(nest_in, nest_out, nest_components, p_cont, static_cast<int>(cat_levels.size()), incl_mat,
+                 nest_edges);
 }

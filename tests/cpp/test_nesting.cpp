@@ -140,15 +140,15 @@ TEST(Nesting, ParseFailures) {
 // Inputs that would read outside the level sets or the inclusion matrix.
 TEST(Nesting, ParseRejectsPairsOutsideTheCategoricalPredictors) {
   nesting_setup s;
-  const std::string msg = "[parse_nesting]: hi_lo_pair must name two categorical predictors!";
+  const std::string msg = "nest_list: hi_lo_pair must name two categorical predictors";
   for (const char* pair : {"c(0L, 2L)", "c(1L, 4L)", "c(-5L, 2L)", "c(NA, 2L)", "c(2L, 100000L)"}) {
     std::string out =
         expect_error([&] { s.parse(std::string("list(list(") + pair + ", 0:1))", "matrix(1L, 4, 1)"); }, msg);
     EXPECT_NE(out.find("Element 1 of nest_list: hi_lo_pair = ("), std::string::npos) << out;
   }
   std::string out = expect_error([&] { s.parse("list(list(c(1L, 2L), rep(0L, 6)))", "matrix(1L, 3, 1)"); },
-                                 "[parse_nesting]: incl_mat must have one row per predictor!");
-  EXPECT_EQ(out, "[parse_nesting]: incl_mat has 3 rows but there are 4 predictors\n");
+                                 "incl_mat must have one row per predictor (4), got 3 rows");
+  EXPECT_EQ(out, "");
   // short elements raise Rcpp's index error instead of reading past them
   EXPECT_THROW(s.parse("list(list(c(1L)))", "matrix(1L, 4, 1)"), std::exception);
   EXPECT_THROW(s.parse("list(list(1L, 0:5))", "matrix(1L, 4, 1)"), std::exception);

@@ -43,9 +43,8 @@ struct hetero_inputs {
 
   Rcpp::List fit(Rcpp::IntegerVector M, bool sparse) {
     Rcpp::NumericVector alpha = {0.95, 0.9}, beta = {2.0, 1.5}, mu0 = {0.0, 0.1}, tau = {0.3, 0.4};
-    return single_fit_heteroskedastic(y, incl_mat, incl_sigma, tXc, no_cat, tXc_test, no_cat, R_NilValue, R_NilValue,
-                                      R_NilValue, R_NilValue, 2, sparse, 0.5, 1.0, false, 3, false, M, alpha, beta,
-                                      mu0, tau, nd, burn, thin, 100, true, false, false, 100);
+    ensemble_args priors = {M, alpha, beta, mu0, tau};
+    return single_fit_heteroskedastic(y, design(), incl_sigma, structure(sparse), priors, chain(), 100);
   }
 
   design_args design() { return design_args{n, incl_mat, tXc, no_cat, tXc_test, no_cat}; }

@@ -49,7 +49,7 @@ TEST(StructureInputs, CutpointFailures) {
 
   for (const char* bad : {"list(NULL, c(0.1, NA))", "list(NULL, c(NaN, 1, 2))"}) {
     Rcpp::Nullable<Rcpp::List> l = r_list(bad);
-    out = expect_error([&] { parse_cutpoints(cuts, 2, l); }, "[parse_cutpoints]: cutpoints must not be NA or NaN!");
+    out = expect_error([&] { parse_cutpoints(cuts, 2, l); }, "cutpoints_list must not hold NaN or NA: the cutpoints of continuous predictor 2 do");
     EXPECT_EQ(out, "Cutpoints supplied for variable X_cont[,2] include NA or NaN\n");
   }
   Rcpp::Nullable<Rcpp::List> infinite = r_list("list(c(-Inf, 0, Inf))");
@@ -138,9 +138,11 @@ TEST(StructureInputs, GraphFailures) {
   expect_error([&] { parse_graphs(edges, p_cat, one_col); }, "[parse_graphs]: edge_mat must have 2 or 3 columns");
 
   // ends that are not numbers or lie beyond int cannot be converted to a level
-  for (const char* bad : {"NA", "NaN", "Inf", "3e10"}) {
-    Rcpp::Nullable<Rcpp::List> l = r_list(std::string("list(NULL, matrix(c(0, ") + bad + "), ncol = 2))");
-    expect_error([&] { parse_graphs(edges, p_cat, l); }, "[parse_graphs]: edge_mat holds an end that is not a level code");
+  const std::pair<const char*, const char*> bad_ends[] = {{"NA", "nan"}, {"NaN", "nan"}, {"Inf", "inf"}, {"3e10", "3e+10"}};
+  for (const auto& bad : bad_ends) {
+    Rcpp::Nullable<Rcpp::List> l = r_list(std::string("list(NULL, matrix(c(0, ") + bad.first + "), ncol = 2))");
+    expect_error([&] { parse_graphs(edges, p_cat, l); },
+                 std::string("edge_mat_list: an edge end must be a level code, got ") + bad.second);
   }
   // a random walk steps along an edge in proportion to its weight: weights
   // that are not positive and finite are refused, the predictor, the row and
@@ -154,8 +156,8 @@ TEST(StructureInputs, GraphFailures) {
     SCOPED_TRACE(bw.weight);
     Rcpp::Nullable<Rcpp::List> l =
         r_list(std::string("list(NULL, matrix(c(0, 1, 0.5, 1, 2, ") + bw.weight + "), ncol = 3, byrow = TRUE))");
-    std::string message = std::string("[parse_graphs]: edge_mat of categorical predictor 2, row 2 (levels 1 and 2): weight ") +
-                          bw.shown + " is not positive and finite (predictors and rows counted from 1)!";
+    std::string message = std::string("edge_mat_list: edge_mat of categorical predictor 2, row 2 (levels 1 and 2): weight ") +
+                          bw.shown + " is not positive and finite (predictors and rows counted from 1)";
     EXPECT_EQ(expect_error([&] { parse_graphs(edges, p_cat, l); }, message), "");
   }
   // the smallest positive and the largest finite weight pass

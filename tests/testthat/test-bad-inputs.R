@@ -1,88 +1,6 @@
 # Hostile arguments to every routine end in a clear R error, never in a crash.
-# One valid baseline argument list per routine; each case replaces one or two
-# arguments and names the error it expects.
-
-bad_inputs_data <- function() {
-  n <- 12
-  hi <- rep(0:3, length.out = n)
-  list(
-    tXc = matrix(seq(-0.9, 0.9, length.out = 2 * n), 2, n),
-    tXk = rbind(as.integer(hi), as.integer(hi %/% 2L)),
-    tXc_test = matrix(seq(-0.5, 0.5, length.out = 10), 2, 5),
-    tXk_test = rbind(0:4 %% 4L, (0:4 %% 4L) %/% 2L),
-    levels = list(0:3, 0:1),
-    nest = list(list(c(2L, 3L), c(0L, 0L, 1L, 1L))),
-    y = seq(-1, 1, length.out = n),
-    y01 = rep(c(0L, 1L), length.out = n),
-    tZ = matrix(seq(0.5, 1.5, length.out = n), 1, n),
-    tZ_test = matrix(seq(-1, 1, length.out = 5), 1, 5)
-  )
-}
-
-bad_inputs_baselines <- function(d) {
-  fit_args <- function(y, prior, extra) {
-    c(list(Y_train = y, incl_mat = matrix(1L, 4, 1), tX_cont_train = d$tXc, tX_cat_train = d$tXk,
-           tX_cont_test = d$tXc_test, tX_cat_test = d$tXk_test, cutpoints_list = NULL, cat_levels_list = d$levels,
-           edge_mat_list = NULL, nest_list = d$nest, cut_type = 2L, sparse = TRUE, a_u = 0.5, b_u = 1, nest_v = TRUE,
-           nest_v_option = 3L, nest_c = TRUE, M = 2L, alpha = 0.95, beta = 2, mu0 = 0, tau = 0.5),
-      prior, list(nd = 2L, burn = 1L, thin = 1L), extra,
-      list(save_samples = TRUE, save_trees = TRUE, verbose = FALSE, print_every = 1L))
-  }
-  texts <- c("1 r 0 0.25 1\n2 m -1 \n3 r 1 0 4 c0 30 \n6 m 0.5 \n7 m 2 \n", "1 m 0.25 \n")
-  list(
-    detect_nesting = list(X_cat = t(d$tXk) + 0, K = c(4L, 2L), index_offset = 2L),
-    single_predict = list(tree_draws = list(texts), tX_cont = d$tXc, tX_cat = d$tXk, M = 2L, family = "gaussian",
-                          link = "identity", verbose = FALSE, print_every = 1L),
-    drawTree = list(tX_cont = d$tXc, tX_cat = d$tXk, incl_mat = matrix(1L, 4, 1), cutpoints_list = NULL,
-                    cat_levels_list = d$levels, edge_mat_list = NULL, nest_list = d$nest, cut_type = 2L, nest_v = TRUE,
-                    nest_v_option = 3L, nest_c = TRUE, alpha = 0.95, beta = 2, nd = 3L, verbose = FALSE,
-                    print_every = 1L),
-    single_fit = fit_args(d$y, list(sigma_init = 1, nu = 3, lambda = 0.1), list()),
-    single_logit_fit = fit_args(d$y01, list(), list(max_iter = 20L)),
-    single_poisson_fit = fit_args(d$y01, list(), list(max_iter = 20L)),
-    single_probit_fit = fit_args(d$y01, list(), list()),
-    multi_fit = multi_args(fit_args(d$y, list(sigma_init = 1, nu = 3, lambda = 0.1), list()), d),
-    multi_probit_fit = multi_args(fit_args(d$y01, list(), list()), d),
-    multi_logit_fit = multi_args(fit_args(d$y01, list(), list(max_iter = 20L)), d),
-    multi_poisson_fit = multi_args(fit_args(d$y01, list(), list(max_iter = 20L)), d),
-    multi_fit_heteroskedastic = heteroskedastic_args(multi_args(fit_args(d$y, list(), list(max_iter = 20L)), d)),
-    single_fit_heteroskedastic = heteroskedastic_args(fit_args(d$y, list(), list(max_iter = 20L)))
-  )
-}
-
-# The heteroskedastic fit takes a second selection matrix after incl_mat and
-# two-element tree counts and priors (mean ensemble, log-variance ensemble).
-heteroskedastic_args <- function(args) {
-  k <- which(names(args) == "incl_mat")
-  args <- c(args[1:k], list(incl_sigma = matrix(1L, 4, 1)), args[-(1:k)])
-  for (nm in c("M", "alpha", "beta", "mu0", "tau")) args[[nm]] <- rep(args[[nm]], 2)
-  args
-}
-
-# A shared case as the heteroskedastic fit takes it: a hostile scalar prior
-# value goes into the log-variance ensemble's slot.
-heteroskedastic_change <- function(change, base) {
-  for (nm in intersect(names(change), c("M", "alpha", "beta", "mu0", "tau")))
-    if (length(change[[nm]]) == 1) change[[nm]] <- c(base[[nm]][1], change[[nm]])
-  change
-}
-
-# A single-ensemble argument list turned into the varying-coefficient one
-# with one ensemble: the modifier matrices go before the predictor matrices.
-multi_args <- function(a, d) {
-  c(a[c("Y_train", "incl_mat")], list(tZ_train = d$tZ), a[c("tX_cont_train", "tX_cat_train")],
-    list(tZ_test = d$tZ_test), a[-(1:4)])
-}
-
-call_with <- function(base, routine, change) {
-  args <- base[[routine]]
-  for (nm in names(change)) {
-    stopifnot(nm %in% names(args))
-    if (is.null(change[[nm]])) args[nm] <- list(NULL) else args[[nm]] <- change[[nm]]
-  }
-  fn <- get(paste0("_Quorvane_", routine), envir = asNamespace("Quorvane"))
-  do.call(.Call, c(list(fn), unname(args)))
-}
+# One valid baseline argument list per routine (helper-argument-lists.R); each
+# case replaces one or two arguments and names the error it expects.
 
 # Cases that every sampler shares: change, expected message.
 sampler_cases <- function(d) {
@@ -93,9 +11,9 @@ sampler_cases <- function(d) {
     list("print_every = 0", list(print_every = 0L), "print_every must be at least 1"),
     list("M < 0", list(M = -1L), "M must not be negative"),
     list("iterations beyond int", list(nd = 3L, thin = .Machine$integer.max), "exceed the largest supported count"),
-    list("scalar of length two", list(nd = c(2L, 3L)), "Expecting a single value"),
-    list("matrix without dim", list(tX_cont_train = as.vector(d$tXc)), "Not a matrix"),
-    list("wrong type", list(tX_cat_train = matrix("a", 2, 12)), "Not compatible with requested type"),
+    list("scalar of length two", list(nd = c(2L, 3L)), "nd: expected a single whole number, got an integer vector of length 2", fixed = TRUE),
+    list("matrix without dim", list(tX_cont_train = as.vector(d$tXc)), "tX_cont_train: expected a numeric matrix, got a numeric vector of length 24", fixed = TRUE),
+    list("wrong type", list(tX_cat_train = matrix("a", 2, 12)), "tX_cat_train: expected an integer matrix, got a character matrix", fixed = TRUE),
     list("too few columns", list(tX_cont_train = d$tXc[, -1]), "tX_cont_train has 11 columns but there are 12 training outcomes"),
     list("test rows differ", list(tX_cont_test = d$tXc_test[1, , drop = FALSE]), "tX_cont_test must be 2 x 5"),
     list("NaN predictor", list(tX_cont_train = replace(d$tXc, 3, NaN)), "tX_cont_train must not hold NaN or NA: predictor 1 of observation 2"),
@@ -110,9 +28,9 @@ sampler_cases <- function(d) {
     list("one cutpoint", list(cutpoints_list = list(0.5, c(0, 1))), "Not enough cutpoints supplied!"),
     list("edge matrix with 4 columns", list(edge_mat_list = list(matrix(0, 2, 4), NULL)), "edge_mat must have 2 or 3 columns"),
     list("nesting pair names a continuous predictor", list(nest_list = list(list(c(0L, 3L), c(0L, 0L, 1L, 1L)))),
-         "hi_lo_pair must name two categorical predictors!"),
+         "hi_lo_pair must name two categorical predictors"),
     list("nesting element too short", list(nest_list = list(list(c(2L, 3L)))), "nest_list must be a list of nestings"),
-    list("nesting as an atomic vector", list(nest_list = c(2L, 3L)), "nest_list must be a list of nestings, each a list of"),
+    list("nesting as an atomic vector", list(nest_list = c(2L, 3L)), "nest_list: expected NULL or a list, got an integer vector of length 2", fixed = TRUE),
     list("nesting element atomic", list(nest_list = list(c(2L, 3L), c(0L, 0L, 1L, 1L))), "nest_list must be a list of nestings"),
     list("hi_lo_pair of one predictor", list(nest_list = list(list(2L, c(0L, 0L, 1L, 1L)))), "nest_list must be a list of nestings"),
     list("mapping too short", list(nest_list = list(list(c(2L, 3L), c(0L, 0L, 1L)))),
@@ -132,24 +50,24 @@ sampler_cases <- function(d) {
     list("b_u zero with sparse", list(b_u = 0), "a_u and b_u must be positive and finite when sparse is TRUE"),
     list("a_u NaN with sparse", list(a_u = NaN), "a_u and b_u must be positive and finite when sparse is TRUE"),
     list("b_u infinite with sparse", list(b_u = Inf), "a_u and b_u must be positive and finite when sparse is TRUE"),
-    list("sparse NA", list(sparse = NA), "sparse must be TRUE or FALSE, not NA"),
-    list("nest_v NA", list(nest_v = NA), "nest_v must be TRUE or FALSE, not NA"),
-    list("nest_c NaN", list(nest_c = NaN), "nest_c must be TRUE or FALSE, not NA"),
-    list("save_samples NA", list(save_samples = NA), "save_samples must be TRUE or FALSE, not NA"),
-    list("save_trees NA", list(save_trees = NA), "save_trees must be TRUE or FALSE, not NA"),
-    list("verbose NA", list(verbose = NA), "verbose must be TRUE or FALSE, not NA"),
-    list("flag of length two", list(verbose = c(TRUE, FALSE)), "verbose must be TRUE or FALSE"),
-    list("flag as text", list(sparse = "yes"), "sparse must be TRUE or FALSE"),
+    list("sparse NA", list(sparse = NA), "sparse: expected TRUE or FALSE, got NA"),
+    list("nest_v NA", list(nest_v = NA), "nest_v: expected TRUE or FALSE, got NA"),
+    list("nest_c NaN", list(nest_c = NaN), "nest_c: expected TRUE or FALSE, got NA"),
+    list("save_samples NA", list(save_samples = NA), "save_samples: expected TRUE or FALSE, got NA"),
+    list("save_trees NA", list(save_trees = NA), "save_trees: expected TRUE or FALSE, got NA"),
+    list("verbose NA", list(verbose = NA), "verbose: expected TRUE or FALSE, got NA"),
+    list("flag of length two", list(verbose = c(TRUE, FALSE)), "verbose: expected TRUE or FALSE, got a logical vector of length 2"),
+    list("flag as text", list(sparse = "yes"), "sparse: expected TRUE or FALSE, got a character vector of length 1"),
     list("nest_v_option outside 0..3", list(nest_v_option = 5L), "nest_v_option must be in \\{0, 1, 2, 3\\}"),
     list("M beyond memory", list(M = .Machine$integer.max), "not enough memory for M = 2147483647 trees"),
     list("alpha 1 with beta 0", list(alpha = 1, beta = 0),
          paste("alpha = 1 and beta = 0 give prior trees with infinitely many leaves on average (every node splits);",
-               "use a smaller alpha or a larger beta!"), fixed = TRUE),
+               "use a smaller alpha or a larger beta"), fixed = TRUE),
     list("alpha 1 with a beta that leaves 2^beta at 1", list(alpha = 1, beta = 1e-300),
          "alpha = 1 and beta = 1e-300 give prior trees with infinitely many leaves", fixed = TRUE),
     list("edge weight zero", list(edge_mat_list = list(matrix(c(0, 1, 0), 1, 3), NULL)),
-         paste("[parse_graphs]: edge_mat of categorical predictor 1, row 1 (levels 0 and 1): weight 0 is not positive",
-               "and finite (predictors and rows counted from 1)!"), fixed = TRUE),
+         paste("edge_mat_list: edge_mat of categorical predictor 1, row 1 (levels 0 and 1): weight 0 is not positive",
+               "and finite (predictors and rows counted from 1)"), fixed = TRUE),
     list("edge weight negative", list(edge_mat_list = list(rbind(c(0, 1, 1), c(1, 2, -0.5)), NULL)),
          "edge_mat of categorical predictor 1, row 2 (levels 1 and 2): weight -0.5 is not positive", fixed = TRUE),
     list("edge weight NaN", list(edge_mat_list = list(rbind(c(2, 3, NaN)), NULL)),
@@ -163,22 +81,22 @@ bad_input_cases <- function(d) {
   texts <- function(t1) list(c(t1, "1 m 0.25 \n"))
   deep <- paste0(paste0(2^(0:30), " r 0 0.5 0\n", collapse = ""), paste0(c(2^(1:30), 2^(1:30) + 1), " m 1 \n", collapse = ""))
   own <- list(
-    list("detect_nesting", "X_cat without dim", list(X_cat = 1:4), "Not a matrix"),
-    list("detect_nesting", "K too short", list(K = 4L), "K needs one level count per column of X_cat!"),
-    list("detect_nesting", "negative level count", list(K = c(4L, -1L)), "level counts in K must be non-negative!"),
+    list("detect_nesting", "X_cat without dim", list(X_cat = 1:4), "X_cat: expected a numeric matrix, got an integer vector of length 4"),
+    list("detect_nesting", "K too short", list(K = 4L), "K must hold one level count per column of X_cat (2), got 1", fixed = TRUE),
+    list("detect_nesting", "negative level count", list(K = c(4L, -1L)), "K must hold non-negative level counts, got -1 for column 2"),
     list("detect_nesting", "offset overflows int", list(index_offset = .Machine$integer.max),
-         "index_offset puts predictor numbers beyond the range of int!"),
+         "index_offset puts predictor numbers beyond the range of int, got"),
     list("detect_nesting", "offset NA", list(index_offset = NA_integer_), "index_offset puts predictor numbers"),
     list("single_predict", "no predictor data", list(tX_cont = matrix(numeric(0), 0, 0), tX_cat = matrix(integer(0), 0, 0)),
          "Need to supply tX_cont or tX_cat!"),
-    list("single_predict", "matrix without dim", list(tX_cont = as.vector(d$tXc)), "Not a matrix"),
-    list("single_predict", "columns differ", list(tX_cat = d$tXk[, 1:3]), "tX_cont and tX_cat must have the same number of columns!"),
-    list("single_predict", "print_every = 0", list(print_every = 0L), "print_every must be at least 1!"),
+    list("single_predict", "matrix without dim", list(tX_cont = as.vector(d$tXc)), "tX_cont: expected a numeric matrix, got a numeric vector of length 24"),
+    list("single_predict", "columns differ", list(tX_cat = d$tXk[, 1:3]), "tX_cont and tX_cat must have the same number of columns, got 12 and 3"),
+    list("single_predict", "print_every = 0", list(print_every = 0L), "print_every must be at least 1, got 0"),
     list("single_predict", "NaN predictor", list(tX_cont = replace(d$tXc, 4, NaN)),
-         "[single_predict]: continuous predictor 2 of observation 2 is NA or NaN!", fixed = TRUE),
+         "tX_cont must not hold NaN or NA: predictor 2 of observation 2 is NaN or NA", fixed = TRUE),
     list("single_predict", "NA predictor", list(tX_cont = replace(d$tXc, 1, NA)),
-         "[single_predict]: continuous predictor 1 of observation 1 is NA or NaN!", fixed = TRUE),
-    list("single_predict", "verbose NA", list(verbose = NA), "verbose must be TRUE or FALSE, not NA"),
+         "tX_cont must not hold NaN or NA: predictor 1 of observation 1 is NaN or NA", fixed = TRUE),
+    list("single_predict", "verbose NA", list(verbose = NA), "verbose: expected TRUE or FALSE, got NA"),
     list("single_predict", "unsupported pair", list(family = "Gaussian"), "Unsupported family and link combination!"),
     list("single_predict", "wrong number of trees", list(M = 3L), "Unexpected number of tree strings!"),
     list("single_predict", "text that is not a tree", list(tree_draws = texts("garbage")), "malformed tree text: expected a node id"),
@@ -192,41 +110,42 @@ bad_input_cases <- function(d) {
          "\\[birth\\]: invalid pointer to node!"),
     list("single_predict", "node ids beyond int", list(tree_draws = texts(deep)), "node is too deep to split"),
     list("single_predict", "continuous predictor beyond the data", list(tree_draws = texts("1 r 0 0.5 99\n2 m 1 \n3 m 2 \n")),
-         "names a continuous predictor that tX_cont does not have!"),
+         "the rule is on continuous predictor"),
     list("single_predict", "negative categorical predictor", list(tree_draws = texts("1 r 1 -1 4 c0 30 \n2 m 1 \n3 m 2 \n")),
-         "names a categorical predictor that tX_cat does not have!"),
+         "the rule is on categorical predictor"),
     list("single_fit", "sigma_init whose inverse square overflows", list(sigma_init = 1e-200),
          "sigma_init is too small: 1/sigma_init^2 is not a finite number", fixed = TRUE),
     list("single_fit", "nu * lambda overflows", list(nu = 1e308, lambda = 10), "nu * lambda is not a finite number", fixed = TRUE),
-    list("drawTree", "nd = 0", list(nd = 0L), "nd must be at least 1!"),
+    list("drawTree", "nd = 0", list(nd = 0L), "nd must be at least 1, got 0"),
     list("drawTree", "no predictors", list(tX_cont = matrix(numeric(0), 0, 0), tX_cat = matrix(integer(0), 0, 0)),
-         "no predictors supplied"),
+         "tX_cont and tX_cat are both empty"),
     list("drawTree", "print_every = 0 with verbose", list(verbose = TRUE, print_every = 0L), "print_every must be at least 1 when verbose"),
-    list("drawTree", "columns differ", list(tX_cat = d$tXk[, 1:5]), "both need one column per observation!"),
-    list("drawTree", "NA predictor", list(tX_cont = replace(d$tXc, 1, NA)), "continuous predictor 1 of observation 1 is NA or NaN!"),
-    list("drawTree", "level code outside its set", list(tX_cat = replace(d$tXk, 1, -1L)), "level code -1 of observation 1"),
+    list("drawTree", "columns differ", list(tX_cat = d$tXk[, 1:5]), "both need one column per observation"),
+    list("drawTree", "NA predictor", list(tX_cont = replace(d$tXc, 1, NA)), "tX_cont must not hold NaN or NA: predictor 1 of observation 1"),
+    list("drawTree", "level code outside its set", list(tX_cat = replace(d$tXk, 1, -1L)), "tX_cat: categorical predictor 1 of observation 1 has level code -1"),
     list("drawTree", "prior trees without end", list(alpha = 1, beta = 0), "leaves on average"),
     list("drawTree", "edge weight zero", list(edge_mat_list = list(rbind(c(0, 1, 1), c(1, 3, 0)), NULL)),
-         paste("[parse_graphs]: edge_mat of categorical predictor 1, row 2 (levels 1 and 3): weight 0 is not positive",
-               "and finite (predictors and rows counted from 1)!"), fixed = TRUE),
+         paste("edge_mat_list: edge_mat of categorical predictor 1, row 2 (levels 1 and 3): weight 0 is not positive",
+               "and finite (predictors and rows counted from 1)"), fixed = TRUE),
     list("drawTree", "edge weight NaN", list(edge_mat_list = list(NULL, rbind(c(0, 1, NA)))),
          "edge_mat of categorical predictor 2, row 1 (levels 0 and 1): weight nan is not positive", fixed = TRUE),
     list("single_predict", "leaf value nan", list(tree_draws = texts("1 r 0 0.5 0\n2 m nan \n3 m 2 \n")),
-         "[single_predict]: draw 1, tree 1, line 2 (counted from 1): leaf value nan is not a finite number!", fixed = TRUE),
+         "tree_draws: draw 1, tree 1, line 2 (counted from 1): leaf value nan is not a finite number", fixed = TRUE),
     list("single_predict", "leaf value inf", list(tree_draws = texts("1 m inf \n")),
-         "[single_predict]: draw 1, tree 1, line 1 (counted from 1): leaf value inf is not a finite number!", fixed = TRUE),
+         "tree_draws: draw 1, tree 1, line 1 (counted from 1): leaf value inf is not a finite number", fixed = TRUE),
     list("single_predict", "leaf value beyond double", list(tree_draws = list(c("1 m 0.25 \n", "1 r 0 0.5 0\n3 m 1 \n2 m 1e400 \n"))),
-         "[single_predict]: draw 1, tree 2, line 3 (counted from 1): leaf value 1e400 is not a finite number!", fixed = TRUE),
-    list("drawTree", "nest_v NA", list(nest_v = NA), "nest_v must be TRUE or FALSE, not NA"),
-    list("drawTree", "nest_list atomic", list(nest_list = c(2L, 3L)), "nest_list must be a list of nestings"),
+         "tree_draws: draw 1, tree 2, line 3 (counted from 1): leaf value 1e400 is not a finite number", fixed = TRUE),
+    list("drawTree", "nest_v NA", list(nest_v = NA), "nest_v: expected TRUE or FALSE, got NA"),
+    list("drawTree", "nest_list atomic", list(nest_list = c(2L, 3L)), "nest_list: expected NULL or a list, got an integer vector of length 2", fixed = TRUE),
     list("drawTree", "level list too short", list(cat_levels_list = d$levels[1]), "cat_levels_list must have size equal to p_cat!"),
     list("drawTree", "nesting pair beyond p", list(nest_list = list(list(c(2L, 9L), c(0L, 0L, 1L, 1L)))),
-         "hi_lo_pair must name two categorical predictors!"),
-    list("drawTree", "edge matrix without dim", list(edge_mat_list = list(c(0, 1, 1, 2), NULL)), "Not a matrix")
+         "hi_lo_pair must name two categorical predictors"),
+    list("drawTree", "edge matrix without dim", list(edge_mat_list = list(c(0, 1, 1, 2), NULL)),
+         "edge_mat_list: element 1 must be a numeric matrix of edges (one per row) or NULL", fixed = TRUE)
   )
   max_iter_na <- lapply(c("single_logit_fit", "single_poisson_fit", "single_fit_heteroskedastic", "multi_logit_fit",
                           "multi_poisson_fit", "multi_fit_heteroskedastic"), function(r)
-    list(r, "max_iter NA", list(max_iter = NA_integer_), "max_iter must be a whole number, not NA", fixed = TRUE))
+    list(r, "max_iter NA", list(max_iter = NA_integer_), "max_iter must be a whole number, got NA", fixed = TRUE))
   samplers <- c("single_fit", "single_logit_fit", "single_poisson_fit", "single_probit_fit")
   shared <- do.call(c, lapply(samplers, function(r) lapply(sampler_cases(d), function(cs) c(list(r), cs))))
   hetero_base <- bad_inputs_baselines(d)$single_fit_heteroskedastic
@@ -248,7 +167,7 @@ bad_input_cases <- function(d) {
          list(incl_mat = matrix(1L, 1, 1), tX_cat_train = no_int, tX_cat_test = no_int, nest_v = FALSE,
               nest_list = NULL),
          "incl_mat must hold at least one selection flag per predictor \\(2\\)"),
-    list("incl_sigma without dim", list(incl_sigma = rep(1L, 4)), "Not a matrix"),
+    list("incl_sigma without dim", list(incl_sigma = rep(1L, 4)), "incl_sigma: expected an integer matrix, got an integer vector of length 4"),
     list("incl_sigma all zero", list(incl_sigma = matrix(0L, 4, 1)), "At least one covariate needed for each ensemble!"),
     list("mean tau zero", list(tau = c(0, 0.5)), "tau must be positive and finite"),
     list("log-variance tau negative", list(tau = c(0.5, -1)), "tau must be positive and finite"),
@@ -274,11 +193,11 @@ multi_cases <- function(d) {
     c(two, v)
   }
   cases <- list(
-    list("tZ_train without dim", list(tZ_train = as.vector(d$tZ)), "Not a matrix"),
-    list("tZ_test without dim", list(tZ_test = as.vector(d$tZ_test)), "Not a matrix"),
+    list("tZ_train without dim", list(tZ_train = as.vector(d$tZ)), "tZ_train: expected a numeric matrix, got a numeric vector of length 12"),
+    list("tZ_test without dim", list(tZ_test = as.vector(d$tZ_test)), "tZ_test: expected a numeric matrix, got a numeric vector of length 5"),
     list("tZ_train columns differ from the predictors", list(tZ_train = d$tZ[, -1, drop = FALSE]),
          "tX_cont_train has 12 columns but tZ_train has 11 columns"),
-    list("tZ_test rows differ from tZ_train", list(tZ_test = rbind(d$tZ_test, 1)), "tZ_test has 2 rows but tZ_train has 1"),
+    list("tZ_test rows differ from tZ_train", list(tZ_test = rbind(d$tZ_test, 1)), "tZ_test must have 1 rows like tZ_train (one per ensemble), got 2", fixed = TRUE),
     list("tZ_test columns differ from the test predictors", list(tZ_test = d$tZ_test[, 1:4, drop = FALSE]),
          "tX_cont_test must be 2 x 4"),
     list("no ensembles", list(tZ_train = d$tZ[0, , drop = FALSE]), "tZ_train must have at least one row"),
@@ -291,7 +210,7 @@ multi_cases <- function(d) {
     list("tau shorter than R", one_each("tau"), "tau has 1 elements but there are 2 ensembles"),
     list("incl_mat with fewer than R columns", c(two[1:2], list(M = c(2L, 2L), alpha = c(0.95, 0.95), beta = c(2, 2),
                                                                mu0 = c(0, 0), tau = c(0.5, 0.5))),
-         "incl_mat must have at least 4 rows \\(one per predictor\\) and 2 columns"),
+         "incl_mat must have at least 4 rows (one per predictor) and 2 columns (one per ensemble), got", fixed = TRUE),
     list("alpha of the second ensemble", c(two, list(M = c(2L, 2L), alpha = c(0.95, 1.5), beta = c(2, 2), mu0 = c(0, 0),
                                                      tau = c(0.5, 0.5))), "alpha must be a number in \\[0, 1\\]"),
     list("beta of the second ensemble", c(two, list(M = c(2L, 2L), alpha = c(0.95, 0.95), beta = c(2, NaN), mu0 = c(0, 0),
@@ -353,7 +272,7 @@ multi_heteroskedastic_cases <- function(d, fixed_msg) {
          "M has 2 elements but there are 3 ensembles"),
     list("incl_sigma too short", list(incl_sigma = matrix(1L, 3, 1)),
          "incl_sigma must hold at least one selection flag per predictor \\(4\\)"),
-    list("incl_sigma without dim", list(incl_sigma = rep(1L, 4)), "Not a matrix"),
+    list("incl_sigma without dim", list(incl_sigma = rep(1L, 4)), "incl_sigma: expected an integer matrix, got an integer vector of length 4"),
     list("incl_sigma all zero", list(incl_sigma = matrix(0L, 4, 1)), "At least one covariate needed for each ensemble!"),
     list("log-variance tau zero", list(tau = c(0.5, 0)), "tau must be positive and finite"),
     list("log-variance tau infinite", list(tau = c(0.5, Inf)), "tau must be positive and finite"),
@@ -361,7 +280,7 @@ multi_heteroskedastic_cases <- function(d, fixed_msg) {
     list("log-variance mu0 NaN", list(mu0 = c(0, NaN)), "mu0 must be finite"),
     list("NaN outcome", list(Y_train = replace(d$y, 4, NaN)), "Y_train must be finite: element 4"),
     list("Y_train shorter than tZ_train", list(Y_train = d$y[-1]), "Y_train has 11 elements but tZ_train has 12 columns"),
-    list("tZ_train without dim", list(tZ_train = as.vector(d$tZ)), "Not a matrix"),
+    list("tZ_train without dim", list(tZ_train = as.vector(d$tZ)), "tZ_train: expected a numeric matrix, got a numeric vector of length 12"),
     list("NaN modifier", list(tZ_train = replace(d$tZ, 3, NaN)), "tZ_train must be finite: modifier 1 of observation 3"),
     list("incl_mat without predictors", list(incl_mat = matrix(0L, 4, 1)), "At least one covariate needed for each ensemble!")
   )
@@ -410,9 +329,9 @@ test_that("infinite predictors are fitted and predicted as drawTree routes them"
   mpred <- qv_multi_predict(mfit$trees, d$tZ_test, inf_test, d$tXk_test, 3L)
   expect_equal(mpred$fit, mfit$fit_test, tolerance = 1e-12)
   expect_error(qv_multi_predict(mfit$trees, d$tZ_test, replace(inf_test, 5, NaN), d$tXk_test, 3L),
-               "[multi_predict]: continuous predictor 1 of observation 3 is NA or NaN!", fixed = TRUE)
+               "tX_cont must not hold NaN or NA: predictor 1 of observation 3 is NaN or NA", fixed = TRUE)
   expect_error(qv_multi_predict(mfit$trees, d$tZ_test, inf_test, d$tXk_test, 3L, heteroskedastic = NA),
-               "heteroskedastic must be TRUE or FALSE, not NA", fixed = TRUE)
+               "heteroskedastic: expected TRUE or FALSE, got NA", fixed = TRUE)
 })
 
 # nest_v without categorical predictors: nothing to nest, so the split

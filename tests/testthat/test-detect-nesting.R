@@ -55,10 +55,10 @@ test_that("codes outside the level set", {
 
 test_that("bad inputs give clear errors", {
   X <- cbind(fine, coarse, coarse)
-  expect_error(detect(X, c(6L, 2L), 0L), "[detect_nesting]: K needs one level count per column of X_cat!", fixed = TRUE)
-  expect_error(detect(X, integer(0), 0L), "[detect_nesting]: K needs one level count per column of X_cat!", fixed = TRUE)
-  expect_error(detect(X, c(6L, -2L, 2L), 0L), "[detect_nesting]: level counts in K must be non-negative!", fixed = TRUE)
-  expect_error(detect(X, c(6L, NA, 2L), 0L), "[detect_nesting]: level counts in K must be non-negative!", fixed = TRUE)
+  expect_error(detect(X, c(6L, 2L), 0L), "K must hold one level count per column of X_cat (3), got 2", fixed = TRUE)
+  expect_error(detect(X, integer(0), 0L), "K must hold one level count per column of X_cat (3), got 0", fixed = TRUE)
+  expect_error(detect(X, c(6L, -2L, 2L), 0L), "K must hold non-negative level counts, got -2 for column 2", fixed = TRUE)
+  expect_error(detect(X, c(6L, NA, 2L), 0L), "K must hold non-negative level counts, got NA for column 2", fixed = TRUE)
   Y <- cbind(fine, coarse)
   Y[2, 2] <- NaN
   expect_error(detect(Y, c(6L, 2L), 0L), "unique(): detected NaN", fixed = TRUE)

@@ -108,10 +108,10 @@ test_that("nest_v without categorical predictors draws as without nest_v, like t
 
 test_that("alpha and beta have the samplers' limits", {
   x <- matrix(seq(-1, 1, length.out = 10), 1, 10)
-  for (cs in list(list(alpha = -1, beta = 2, msg = "[drawTree]: alpha must be a number in [0, 1]"),
-                  list(alpha = 1.5, beta = 2, msg = "[drawTree]: alpha must be a number in [0, 1]"),
-                  list(alpha = NaN, beta = 2, msg = "[drawTree]: alpha must be a number in [0, 1]"),
-                  list(alpha = 0.5, beta = NaN, msg = "[drawTree]: beta must be a number, not negative")))
+  for (cs in list(list(alpha = -1, beta = 2, msg = "alpha must be a number in [0, 1]"),
+                  list(alpha = 1.5, beta = 2, msg = "alpha must be a number in [0, 1]"),
+                  list(alpha = NaN, beta = 2, msg = "alpha must be a number in [0, 1]"),
+                  list(alpha = 0.5, beta = NaN, msg = "beta must be a number, not negative")))
     expect_error(draw_tree_prior(tX_cont = x, alpha = cs$alpha, beta = cs$beta), cs$msg, fixed = TRUE)
   expect_silent(draw_tree_prior(tX_cont = x, alpha = 0, beta = 0))
   expect_silent(draw_tree_prior(tX_cont = x, alpha = 1, beta = 2))
@@ -119,11 +119,11 @@ test_that("alpha and beta have the samplers' limits", {
 
 test_that("NaN and NA stay refused; TRUE/FALSE arguments refuse NA", {
   x <- matrix(c(-Inf, 0, Inf, 0.5), 1, 4)
-  expect_error(draw_tree_prior(tX_cont = replace(x, 3, NaN)), "[drawTree]: continuous predictor 1 of observation 3 is NA or NaN!",
+  expect_error(draw_tree_prior(tX_cont = replace(x, 3, NaN)), "tX_cont must not hold NaN or NA: predictor 1 of observation 3 is NaN or NA",
                fixed = TRUE)
   for (flag in c("nest_v", "nest_c", "verbose"))
     expect_error(do.call(draw_tree_prior, setNames(list(x, NA), c("tX_cont", flag))),
-                 paste(flag, "must be TRUE or FALSE, not NA"), fixed = TRUE)
+                 paste0(flag, ": expected TRUE or FALSE, got NA"), fixed = TRUE)
 })
 
 test_that("a 1 x 1 tX_cont counts as no continuous predictor", {
@@ -240,43 +240,43 @@ test_that("nestings steer the split variables and levels", {
 test_that("limits are checked before any tree is drawn", {
   x <- matrix(rnorm(10), 2, 5)
   cases <- list(
-    list(args = list(tX_cont = x, nd = 0L), msg = "[drawTree]: nd must be at least 1!"),
-    list(args = list(tX_cont = x, nd = -3L), msg = "[drawTree]: nd must be at least 1!"),
+    list(args = list(tX_cont = x, nd = 0L), msg = "nd must be at least 1, got 0"),
+    list(args = list(tX_cont = x, nd = -3L), msg = "nd must be at least 1, got -3"),
     list(args = list(tX_cont = x, verbose = TRUE, print_every = 0L),
-         msg = "[drawTree]: print_every must be at least 1 when verbose is true!"),
-    list(args = list(), msg = "[drawTree]: no predictors supplied: tX_cont and tX_cat are both empty!"),
+         msg = "print_every must be at least 1 when verbose is TRUE, got 0"),
+    list(args = list(), msg = "tX_cont and tX_cat are both empty: drawing trees needs at least one predictor"),
     list(args = list(tX_cont = matrix(1, 1, 1), tX_cat = matrix(1L, 1, 1)),
-         msg = "[drawTree]: no predictors supplied: tX_cont and tX_cat are both empty!"),
+         msg = "tX_cont and tX_cat are both empty: drawing trees needs at least one predictor"),
     list(args = list(tX_cont = x, tX_cat = matrix(0L, 1, 4), cat_levels_list = list(0L)),
-         msg = "[drawTree]: tX_cont has 5 columns but tX_cat has 4; both need one column per observation!"),
+         msg = "tX_cont has 5 columns but tX_cat has 4; both need one column per observation"),
     list(args = list(tX_cont = x, alpha = 0.95, beta = 0),
-         msg = paste("[drawTree]: alpha = 0.95 and beta = 0 give prior trees with 7.92212e+27 leaves on average",
-                     "(at most 10000 allowed); use a smaller alpha or a larger beta!")),
+         msg = paste("alpha = 0.95 and beta = 0 give prior trees with 7.92212e+27 leaves on average",
+                     "(at most 10000 allowed); use a smaller alpha or a larger beta")),
     list(args = list(tX_cont = x, alpha = 0.95, beta = -1),
-         msg = paste("[drawTree]: alpha = 0.95 and beta = -1 give prior trees with 1.20427e+30 leaves on average",
-                     "(at most 10000 allowed); use a smaller alpha or a larger beta!")),
+         msg = paste("alpha = 0.95 and beta = -1 give prior trees with 1.20427e+30 leaves on average",
+                     "(at most 10000 allowed); use a smaller alpha or a larger beta")),
     list(args = list(tX_cont = x, alpha = 0.5, beta = 0),
-         msg = paste("[drawTree]: alpha = 0.5 and beta = 0 give prior trees that grow beyond depth 30 with probability",
-                     "0.055025 (at most 1e-06 allowed); use a smaller alpha or a larger beta!")),
+         msg = paste("alpha = 0.5 and beta = 0 give prior trees that grow beyond depth 30 with probability",
+                     "0.055025 (at most 1e-06 allowed); use a smaller alpha or a larger beta")),
     list(args = list(tX_cat = matrix(0:1, 1, 4), cat_levels_list = list(0:1), nest_v = TRUE, nest_list = list(),
                      incl_mat = matrix(1L, 1, 0)),
-         msg = "[drawTree]: nest_v requires incl_mat to have at least one column!"),
+         msg = "incl_mat must have at least one column when nest_v is TRUE"),
     list(args = list(tX_cont = x, tX_cat = matrix(c(0L, 1L, 0L, 1L, 0L), 1, 5), cat_levels_list = list(0:1), nest_list = list(),
                      incl_mat = matrix(1L, 2, 1)),
-         msg = "[parse_nesting]: incl_mat must have one row per predictor!"),
+         msg = "incl_mat must have one row per predictor (3), got 2 rows"),
     list(args = list(tX_cat = matrix(c(0L, 1L, 2L, 5L), 2, 2), cat_levels_list = list(0:2, 0:2)),
-         msg = "[drawTree]: level code 5 of observation 2 is not a level of categorical predictor 2 (see cat_levels_list)!"),
+         msg = "tX_cat: categorical predictor 2 of observation 2 has level code 5, which is not among the levels given for it"),
     list(args = list(tX_cat = matrix(c(0L, NA, 1L, 1L), 2, 2), cat_levels_list = list(0:2, 0:2)),
-         msg = "[drawTree]: level code NA of observation 1 is not a level of categorical predictor 2 (see cat_levels_list)!"),
+         msg = "tX_cat: categorical predictor 2 of observation 1 has level code NA, which is not among the levels given for it"),
     list(args = list(tX_cat = matrix(c(0L, 1L, 1L, 0L), 2, 2)),
-         msg = "[drawTree]: cat_levels_list must give the levels of every categorical predictor!"),
+         msg = "cat_levels_list must give the levels of every categorical predictor"),
     list(args = list(tX_cat = matrix(c(0L, 1L, 1L, 0L), 2, 2), cat_levels_list = list(0:1, integer(0))),
-         msg = "[drawTree]: level code 1 of observation 1 is not a level of categorical predictor 2 (see cat_levels_list)!"),
+         msg = "tX_cat: categorical predictor 2 of observation 1 has level code 1, which is not among the levels given for it"),
     list(args = list(tX_cont = matrix(c(0.1, 0.2, 0.3, NaN), 2, 2)),
-         msg = "[drawTree]: continuous predictor 2 of observation 2 is NA or NaN!"),
+         msg = "tX_cont must not hold NaN or NA: predictor 2 of observation 2 is NaN or NA"),
     list(args = list(tX_cont = x, cutpoints_list = list(c(1, 2))), msg = "cutpoints_list needs to have length p_cont!"),
     list(args = list(tX_cont = matrix(c(0.1, NA, 0.3, 0.4), 2, 2)),
-         msg = "[drawTree]: continuous predictor 2 of observation 1 is NA or NaN!")
+         msg = "tX_cont must not hold NaN or NA: predictor 2 of observation 1 is NaN or NA")
   )
   for (case in cases) {
     set.seed(9)
@@ -295,7 +295,7 @@ test_that("with nest_c, observations that break a declared nesting are refused b
   x <- matrix(c(0L, 0L, 1L, 0L, 2L, 1L, 3L, 0L), 2, 4)  # A-level 3 lies in B-level 1, not 0
   expect_error(draw_tree_prior(tX_cat = x, cat_levels_list = list(0:3, 0:1), nest_list = nest,
                                incl_mat = matrix(1L, 2, 1), nest_c = TRUE, verbose = TRUE),
-               paste("[drawTree]: tX_cat: observation 4 has level 3 of categorical predictor 1 and level 0 of",
+               paste("tX_cat: observation 4 has level 3 of categorical predictor 1 and level 0 of",
                      "categorical predictor 2, which element 1 of nest_list does not nest together",
                      "(nest_c needs data that follow every nesting)"), fixed = TRUE)
   expect_silent(draw_tree_prior(tX_cat = x, cat_levels_list = list(0:3, 0:1), nest_list = nest,
@@ -317,9 +317,9 @@ test_that("a level graph with a non-positive or non-finite weight is refused bef
       out <- capture.output(expect_error(draw_tree_prior(tX_cat = x, cat_levels_list = list(0:3),
                                                          edge_mat_list = path(w), cut_type = cut, alpha = 0.95,
                                                          beta = 0.5, nd = 30L, verbose = TRUE),
-                                         paste0("[parse_graphs]: edge_mat of categorical predictor 1, row 2 ",
+                                         paste0("edge_mat_list: edge_mat of categorical predictor 1, row 2 ",
                                                 "(levels 1 and 2): weight ", wc[[2]], " is not positive and ",
-                                                "finite (predictors and rows counted from 1)!"),
+                                                "finite (predictors and rows counted from 1)"),
                                          fixed = TRUE))
       expect_identical(out, character(0))
     }

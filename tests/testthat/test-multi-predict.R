@@ -129,6 +129,20 @@ test_that("observations that a stored rule cannot route get NaN in their coeffic
   expect_identical(out, rep("[get_bn]: could not find value of categorical predictor in either left or right cutset!", 2))
 })
 
+test_that("a stored rule on a predictor kind the new data lack stops the call before any evaluation", {
+  none <- function(kind) sprintf("but %s has 0 predictors (rows); the new data must have the predictors of the fit", kind)
+  cases <- list(
+    list(Xc = matrix(numeric(0), 0, 0), Xk = Xk,
+         msg = paste("tree_draws: draw 1, ensemble 1, tree 1, node 1: the rule is on continuous predictor 1,", none("tX_cont"))),
+    list(Xc = Xc, Xk = matrix(integer(0), 0, 0),
+         msg = paste("tree_draws: draw 1, ensemble 1, tree 2, node 1: the rule is on categorical predictor 1,", none("tX_cat"))))
+  for (cs in cases) {
+    out <- capture.output(err <- tryCatch(mp(list(draw1), tZ, cs$Xc, cs$Xk, M), error = identity))
+    expect_identical(conditionMessage(err), cs$msg)
+    expect_identical(out, character(0))
+  }
+})
+
 test_that("a corrupted text stops the call with the reader's message", {
   bad <- list(draw1, list(c(t_cont, "1 r 1 0 3 A 4 \n2 m 0 \n3 m 0 \n"), t_deep))
   out <- capture.output(err <- tryCatch(mp(bad, tZ, Xc, Xk, M), error = identity))
@@ -142,11 +156,11 @@ test_that("a corrupted text stops the call with the reader's message", {
 test_that("a stored leaf value that is not a finite number stops the call with its place", {
   cases <- list(
     list(list(draw1, list(c(t_cont, "1 r 0 0.5 0\n2 m nan \n3 m 0 \n"), t_deep)), FALSE,
-         "[multi_predict]: draw 2, ensemble 1, tree 2, line 2 (counted from 1): leaf value nan is not a finite number!"),
+         "tree_draws: draw 2, ensemble 1, tree 2, line 2 (counted from 1): leaf value nan is not a finite number"),
     list(list(list(draw1[[1]], "1 r 0 0.5 0\n2 m 1 \n\n3 m 1e400 \n")), FALSE,
-         "[multi_predict]: draw 1, ensemble 2, tree 1, line 4 (counted from 1): leaf value 1e400 is not a finite number!"),
+         "tree_draws: draw 1, ensemble 2, tree 1, line 4 (counted from 1): leaf value 1e400 is not a finite number"),
     list(list(draw1, list(draw2[[1]], draw2[[2]], "1 m -inf \n")), TRUE,
-         "[multi_predict]: draw 2, ensemble 3, tree 1, line 1 (counted from 1): leaf value -inf is not a finite number!"))
+         "tree_draws: draw 2, ensemble 3, tree 1, line 1 (counted from 1): leaf value -inf is not a finite number"))
   for (cs in cases) {
     out <- capture.output(err <- tryCatch(mp(cs[[1]], tZ, Xc, Xk, M, heteroskedastic = cs[[2]]), error = identity))
     expect_identical(conditionMessage(err), cs[[3]])
@@ -158,21 +172,21 @@ test_that("inputs the reading relies on are refused before any draw is evaluated
   long <- rep(list(draw1), 5)
   cases <- list(
     list(args = list(long, tZ[, 1:3], Xc, Xk, M),
-         msg = "[multi_predict]: tZ must have one column per observation (ncol(tZ) = 3, n = 4)!"),
-    list(args = list(long, replace(tZ, 3, NA), Xc, Xk, M), msg = "[multi_predict]: tZ must not contain NA or NaN!"),
-    list(args = list(long, replace(tZ, 8, NaN), Xc, Xk, M), msg = "[multi_predict]: tZ must not contain NA or NaN!"),
+         msg = "tZ must have one column per observation (4), got 3 columns"),
+    list(args = list(long, replace(tZ, 3, NA), Xc, Xk, M), msg = "tZ must not hold NaN or NA: element 3 is NaN or NA"),
+    list(args = list(long, replace(tZ, 8, NaN), Xc, Xk, M), msg = "tZ must not hold NaN or NA: element 8 is NaN or NA"),
     list(args = list(long, tZ, Xc, Xk, M[1]),
-         msg = "[multi_predict]: M has 1 entries but 2 ensembles are read (one per row of tZ)!"),
+         msg = "M must have one tree count per ensemble read (2: one per row of tZ), got 1"),
     list(args = list(long, tZ, Xc, Xk, M[1:2], heteroskedastic = TRUE),
-         msg = "[multi_predict]: M has 2 entries but 3 ensembles are read (one per row of tZ, and the log-variance ensemble)!"),
+         msg = "M must have one tree count per ensemble read (3: one per row of tZ, and the log-variance ensemble), got 2"),
     list(args = list(c(long, list(draw1[1])), tZ, Xc, Xk, M),
-         msg = "[multi_predict]: draw 5 (0-based) holds 1 ensembles but 2 are read!"),
+         msg = "tree_draws: draw 6 must hold 2 ensembles, got 1"),
     list(args = list(c(long, list(draw1[1:2])), tZ, Xc, Xk, M, heteroskedastic = TRUE),
-         msg = "[multi_predict]: draw 5 (0-based) holds 2 ensembles but 3 are read!"),
+         msg = "tree_draws: draw 6 must hold 3 ensembles, got 2"),
     list(args = list(long, tZ, Xc, matrix(0L, 1, 3), M),
-         msg = "[multi_predict]: tX_cont and tX_cat must have the same number of columns!"),
+         msg = "tX_cont and tX_cat must have the same number of columns, got 4 and 3"),
     list(args = list(long, tZ, matrix(numeric(0), 0, 0), no_cat, M), msg = "Need to supply tX_cont or tX_cat!"),
-    list(args = list(long, tZ, Xc, Xk, M, print_every = 0L), msg = "[multi_predict]: print_every must be at least 1!"))
+    list(args = list(long, tZ, Xc, Xk, M, print_every = 0L), msg = "print_every must be at least 1, got 0"))
   for (cs in cases) {
     out <- capture.output(err <- tryCatch(do.call(mp, c(cs$args, verbose = TRUE)), error = identity))
     expect_identical(conditionMessage(err), cs$msg)

@@ -104,29 +104,29 @@ test_that("arguments outside the limits are refused with clear errors", {
     list(id = 0:1, zm = rep(0, 3), zs = rep(1, 3), msg = "length(z_col_id) must equal ncol(beta_input)"),
     list(id = 0:3, zm = rep(0, 3), zs = rep(1, 3), msg = "length(z_col_id) must equal ncol(beta_input)"),
     list(id = c(0L, NA, 1L), zm = rep(0, 3), zs = rep(1, 3),
-         msg = "every element of z_col_id must be a non-negative integer (no NA)!"),
+         msg = "z_col_id must hold non-negative whole numbers, got NA at element 2"),
     list(id = c(0L, -1L, 1L), zm = rep(0, 3), zs = rep(1, 3),
-         msg = "every element of z_col_id must be a non-negative integer (no NA)!"),
+         msg = "z_col_id must hold non-negative whole numbers, got -1 at element 2"),
     list(id = c(-2L, 1L, 1L), zm = rep(0, 3), zs = rep(1, 3),
-         msg = "every element of z_col_id must be a non-negative integer (no NA)!"),
+         msg = "z_col_id must hold non-negative whole numbers, got -2 at element 1"),
     list(id = c(0L, .Machine$integer.max, 1L), zm = rep(0, 3), zs = rep(1, 3),
-         msg = "the elements of z_col_id must be below 16777216!"),
-    list(id = c(0L, 2L^24, 1L), zm = rep(0, 3), zs = rep(1, 3), msg = "the elements of z_col_id must be below 16777216!"),
-    list(id = 0:2, zm = rep(0, 2), zs = rep(1, 3), msg = "z_mean and z_sd need at least length(z_col_id) elements!"),
-    list(id = 0:2, zm = rep(0, 3), zs = 1, msg = "z_mean and z_sd need at least length(z_col_id) elements!"))
+         msg = "z_col_id must hold numbers below 16777216, got 2147483647"),
+    list(id = c(0L, 2L^24, 1L), zm = rep(0, 3), zs = rep(1, 3), msg = "z_col_id must hold numbers below 16777216, got 16777216"),
+    list(id = 0:2, zm = rep(0, 2), zs = rep(1, 3), msg = "z_mean and z_sd must hold at least length(z_col_id) = 3 elements, got 2 and 3"),
+    list(id = 0:2, zm = rep(0, 3), zs = 1, msg = "z_mean and z_sd must hold at least length(z_col_id) = 3 elements, got 3 and 1"))
   for (cs in cases) {
-    expect_error(rbm(b, 0, 1, cs$zm, cs$zs, cs$id), paste0("[rescale_beta_mean]: ", cs$msg), fixed = TRUE)
-    expect_error(rb(a, 0, 1, cs$zm, cs$zs, cs$id), paste0("[rescale_beta]: ", cs$msg), fixed = TRUE)
+    expect_error(rbm(b, 0, 1, cs$zm, cs$zs, cs$id), cs$msg, fixed = TRUE)
+    expect_error(rb(a, 0, 1, cs$zm, cs$zs, cs$id), cs$msg, fixed = TRUE)
   }
   expect_error(rbm(matrix(0, 2, 0), 0, 1, numeric(0), numeric(0), integer(0)),
-               "[rescale_beta_mean]: beta_input has no coefficient (not even the intercept)!", fixed = TRUE)
+               "beta_input must hold at least one coefficient (the intercept), got none", fixed = TRUE)
   expect_error(rb(array(0, c(2, 2, 0)), 0, 1, numeric(0), numeric(0), integer(0)),
-               "[rescale_beta]: beta_input has no coefficient (not even the intercept)!", fixed = TRUE)
+               "beta_input must hold at least one coefficient (the intercept), got none", fixed = TRUE)
   # an output beyond R's vector length
   expect_error(rbm(matrix(1, 200, 2), 0, 1, c(0, 0), c(1, 1), c(0L, 2L^24 - 1L)),
-               "[rescale_beta_mean]: the rescaled coefficients would hold more than 2^31 - 1 values!", fixed = TRUE)
+               "beta_input is too large: the rescaled coefficients would hold more than 2^31 - 1 values", fixed = TRUE)
   expect_error(rb(array(1, c(20, 10, 2)), 0, 1, c(0, 0), c(1, 1), c(0L, 2L^24 - 1L)),
-               "[rescale_beta]: the rescaled coefficients would hold more than 2^31 - 1 values!", fixed = TRUE)
+               "beta_input is too large: the rescaled coefficients would hold more than 2^31 - 1 values", fixed = TRUE)
   # a matrix is no three-way array
   expect_error(rb(b, 0, 1, rep(0, 3), rep(1, 3), 0:2))
 })
@@ -139,25 +139,25 @@ test_that("scales and centres that are not finite, and zero scales, are refused"
   a <- array(1, c(2, 2, 3))
   ok <- list(y_mean = 0.5, y_sd = 2, zm = c(0, 0.3, -1), zs = c(1, 1.7, 0.2))
   cases <- list(
-    list(list(y_sd = 0), "y_sd = 0 must be finite and not zero!"),
-    list(list(y_sd = Inf), "y_sd = inf must be finite and not zero!"),
-    list(list(y_sd = NA_real_), "y_sd = nan must be finite and not zero!"),
-    list(list(y_sd = NaN), "y_sd = nan must be finite and not zero!"),
-    list(list(y_mean = -Inf), "y_mean = -inf is not a finite number!"),
-    list(list(y_mean = NA_real_), "y_mean = nan is not a finite number!"),
-    list(list(zs = c(1, 0, 0.2)), "z_sd[2] = 0 must be finite and not zero!"),
-    list(list(zs = c(1, 1.7, -Inf)), "z_sd[3] = -inf must be finite and not zero!"),
-    list(list(zs = c(1, NA, 0.2)), "z_sd[2] = nan must be finite and not zero!"),
-    list(list(zm = c(0, 0.3, NaN)), "z_mean[3] = nan is not a finite number!"),
-    list(list(zm = c(0, Inf, -1)), "z_mean[2] = inf is not a finite number!"),
-    list(list(zs = c(1, 1e-320, 0.2)), "z_sd[2] = 9.99989e-321 is too small for y_sd and z_mean: its scale factors overflow!"),
+    list(list(y_sd = 0), "y_sd must be finite and not zero, got 0"),
+    list(list(y_sd = Inf), "y_sd must be finite and not zero, got inf"),
+    list(list(y_sd = NA_real_), "y_sd must be finite and not zero, got nan"),
+    list(list(y_sd = NaN), "y_sd must be finite and not zero, got nan"),
+    list(list(y_mean = -Inf), "y_mean must be a finite number, got -inf"),
+    list(list(y_mean = NA_real_), "y_mean must be a finite number, got nan"),
+    list(list(zs = c(1, 0, 0.2)), "z_sd[2] must be finite and not zero, got 0"),
+    list(list(zs = c(1, 1.7, -Inf)), "z_sd[3] must be finite and not zero, got -inf"),
+    list(list(zs = c(1, NA, 0.2)), "z_sd[2] must be finite and not zero, got nan"),
+    list(list(zm = c(0, 0.3, NaN)), "z_mean[3] must be a finite number, got nan"),
+    list(list(zm = c(0, Inf, -1)), "z_mean[2] must be a finite number, got inf"),
+    list(list(zs = c(1, 1e-320, 0.2)), "z_sd[2] must not be so small that its scale factors for y_sd and z_mean overflow, got 9.99989e-321"),
     list(list(zm = c(0, 1e308, -1), zs = c(1, 0.01, 0.2)),
-         "z_sd[2] = 0.01 is too small for y_sd and z_mean: its scale factors overflow!")
+         "z_sd[2] must not be so small that its scale factors for y_sd and z_mean overflow, got 0.01")
   )
   for (cs in cases) {
     v <- modifyList(ok, cs[[1]])
-    expect_error(rbm(b, v$y_mean, v$y_sd, v$zm, v$zs, 0:2), paste0("[rescale_beta_mean]: ", cs[[2]]), fixed = TRUE)
-    expect_error(rb(a, v$y_mean, v$y_sd, v$zm, v$zs, 0:2), paste0("[rescale_beta]: ", cs[[2]]), fixed = TRUE)
+    expect_error(rbm(b, v$y_mean, v$y_sd, v$zm, v$zs, 0:2), cs[[2]], fixed = TRUE)
+    expect_error(rb(a, v$y_mean, v$y_sd, v$zm, v$zs, 0:2), cs[[2]], fixed = TRUE)
   }
   # element 1 of z_mean and z_sd is never read; a negative y_sd is a scale
   expect_identical(rbm(b, 0.5, 2, c(NaN, 0.3, -1), c(0, 1.7, 0.2), 0:2), rbm(b, 0.5, 2, ok$zm, ok$zs, 0:2))

@@ -73,36 +73,40 @@ test_that("progress lines show the first and the last draw counted from 1", {
 })
 
 test_that("observations a stored rule cannot route get NaN", {
-  # level code 7 is in neither level set; a continuous rule with no continuous data
+  # level code 7 is in neither level set
   out <- capture.output(res <- sp(list(t_cat), no_cont, matrix(c(0L, 7L, 1L, 2L), 1), 1L, "gaussian", "identity"))
   expect_equal(res, matrix(c(0.25, NaN, -0.5, 0.25), 1))
   expect_length(out, 1)
-  out <- capture.output(res <- sp(list(c(t_cont, t_cat)), no_cont, Xk, 2L, "poisson", "log"))
-  expect_true(all(is.nan(res)))
-  expect_length(out, 4)
 })
 
-test_that("rules naming predictors the new data lack are rejected before any read outside the data", {
+test_that("rules naming predictors the new data lack are rejected before any evaluation", {
   beyond_cont <- "1 r 0 0.5 2\n2 m -1 \n3 m 2 \n"
   beyond_cat <- "1 r 1 1 3 a 4 \n2 m 0.25 \n3 m -0.5 \n"
   negative <- "1 r 0 0.5 -1\n2 m -1 \n3 m 2 \n"
-  for (tr in list(beyond_cont, negative)) {
-    out <- capture.output(err <- tryCatch(sp(list(c(t_cat, tr)), Xc, Xk, 2L, "gaussian", "identity"), error = identity))
-    expect_equal(conditionMessage(err),
-                 "[single_predict]: a stored rule names a continuous predictor that tX_cont does not have!")
-    expect_match(out, "^iter = 0 tree = 1 node = 1 continuous predictor = ")
+  largest <- "1 r 0 0.5 2147483647\n2 m -1 \n3 m 2 \n"
+  rule <- function(draw, tree, kind, j, data, rows)
+    sprintf("tree_draws: draw %d, tree %d, node 1: the rule is on %s predictor %d, but %s has %d predictors (rows); the new data must have the predictors of the fit",
+            draw, tree, kind, j, data, rows)
+  cases <- list(
+    list(draws = list(c(t_cat, beyond_cont)), Xc = Xc, Xk = Xk, M = 2L, msg = rule(1, 2, "continuous", 3, "tX_cont", 2)),
+    list(draws = list(c(t_cat, negative)), Xc = Xc, Xk = Xk, M = 2L, msg = rule(1, 2, "continuous", 0, "tX_cont", 2)),
+    list(draws = list(c(t_cat, largest)), Xc = Xc, Xk = Xk, M = 2L,
+         msg = sub("predictor 1,", "predictor 2147483648,", rule(1, 2, "continuous", 1, "tX_cont", 2), fixed = TRUE)),
+    list(draws = list(t_cont, beyond_cat), Xc = Xc, Xk = Xk, M = 1L, msg = rule(2, 1, "categorical", 2, "tX_cat", 1)),
+    # a predictor kind the new data lack altogether: no continuous, then no categorical rows
+    list(draws = list(c(t_cont, t_cat)), Xc = no_cont, Xk = Xk, M = 2L, msg = rule(1, 1, "continuous", 1, "tX_cont", 0)),
+    list(draws = list(c(t_cont, t_cat)), Xc = Xc, Xk = no_cat, M = 2L, msg = rule(1, 2, "categorical", 1, "tX_cat", 0)))
+  for (cs in cases) {
+    out <- capture.output(err <- tryCatch(sp(cs$draws, cs$Xc, cs$Xk, cs$M, "gaussian", "identity"), error = identity))
+    expect_identical(conditionMessage(err), cs$msg)
+    expect_identical(out, character(0))
   }
-  out <- capture.output(err <- tryCatch(sp(list(t_cont, beyond_cat), Xc, Xk, 1L, "gaussian", "identity"),
-                                        error = identity))
-  expect_equal(conditionMessage(err),
-               "[single_predict]: a stored rule names a categorical predictor that tX_cat does not have!")
-  expect_equal(out, "iter = 1 tree = 0 node = 1 categorical predictor = 1 (0-based)")
 })
 
 test_that("inconsistent data and print_every below 1 are rejected", {
   expect_error(sp(list(t_cont), Xc, matrix(0L, 1, 3), 1L, "gaussian", "identity"),
-               "[single_predict]: tX_cont and tX_cat must have the same number of columns!", fixed = TRUE)
+               "tX_cont and tX_cat must have the same number of columns, got", fixed = TRUE)
   expect_error(sp(list(t_cont), Xc, Xk, 1L, "gaussian", "identity", FALSE, 0L),
-               "[single_predict]: print_every must be at least 1!", fixed = TRUE)
+               "print_every must be at least 1, got 0", fixed = TRUE)
   expect_error(sp(list(t_cont), c(1, 2), Xk, 1L, "gaussian", "identity"))
 })

@@ -3,16 +3,12 @@
 
 #include <Rcpp.h>
 
+#include "samplers/sampler_args.h"
+
 // Gaussian outcome with a common error variance and varying coefficients:
 // y_i = sum over r of z_ri * beta_r(x_i) + e_i, one ensemble per row of tZ.
-Rcpp::List multi_fit(Rcpp::NumericVector Y_train, Rcpp::IntegerMatrix incl_mat, Rcpp::NumericMatrix tZ_train,
-                     Rcpp::NumericMatrix tX_cont_train, Rcpp::IntegerMatrix tX_cat_train, Rcpp::NumericMatrix tZ_test,
-                     Rcpp::NumericMatrix tX_cont_test, Rcpp::IntegerMatrix tX_cat_test,
-                     Rcpp::Nullable<Rcpp::List> cutpoints_list, Rcpp::Nullable<Rcpp::List> cat_levels_list,
-                     Rcpp::Nullable<Rcpp::List> edge_mat_list, Rcpp::Nullable<Rcpp::List> nest_list, int cut_type,
-                     bool sparse, double a_u, double b_u, bool nest_v, int nest_v_option, bool nest_c,
-                     Rcpp::IntegerVector M, Rcpp::NumericVector alpha, Rcpp::NumericVector beta,
-                     Rcpp::NumericVector mu0, Rcpp::NumericVector tau, double sigma_init, double nu, double lambda,
-                     int nd, int burn, int thin, bool save_samples, bool save_trees, bool verbose, int print_every);
+Rcpp::List multi_fit(Rcpp::NumericVector Y_train, const design_args& design, const modifier_args& modifiers,
+                     const structure_args& structure, const ensemble_args& priors,
+                     const sigma_prior_args& sigma_prior, const chain_args& chain);
 
 #endif

@@ -10,21 +10,12 @@
 #include "samplers/log_variance.h"
 #include "samplers/multi/multi_frame.h"
 
-Rcpp::List multi_fit_heteroskedastic(
-    Rcpp::NumericVector Y_train, Rcpp::IntegerMatrix incl_mat, Rcpp::IntegerMatrix incl_sigma,
-    Rcpp::NumericMatrix tZ_train, Rcpp::NumericMatrix tX_cont_train, Rcpp::IntegerMatrix tX_cat_train,
-    Rcpp::NumericMatrix tZ_test, Rcpp::NumericMatrix tX_cont_test, Rcpp::IntegerMatrix tX_cat_test,
-    Rcpp::Nullable<Rcpp::List> cutpoints_list, Rcpp::Nullable<Rcpp::List> cat_levels_list,
-    Rcpp::Nullable<Rcpp::List> edge_mat_list, Rcpp::Nullable<Rcpp::List> nest_list, int cut_type, bool sparse,
-    double a_u, double b_u, bool nest_v, int nest_v_option, bool nest_c, Rcpp::IntegerVector M,
-    Rcpp::NumericVector alpha, Rcpp::NumericVector beta, Rcpp::NumericVector mu0, Rcpp::NumericVector tau, int nd,
-    int burn, int thin, int max_iter, bool save_samples, bool save_trees, bool verbose, int print_every) {
-  design_args design = {0, incl_mat, tX_cont_train, tX_cat_train, tX_cont_test, tX_cat_test};
-  modifier_args modifiers = {tZ_train, tZ_test};
-  structure_args structure = {cutpoints_list, cat_levels_list, edge_mat_list, nest_list, cut_type, sparse,
-                              a_u, b_u, nest_v, nest_v_option, nest_c};
-  chain_args chain = {nd, burn, thin, save_samples, save_trees, verbose, print_every};
-  ensemble_args priors = {M, alpha, beta, mu0, tau};
+Rcpp::List multi_fit_heteroskedastic(Rcpp::NumericVector Y_train, const design_args& design,
+                                     Rcpp::IntegerMatrix incl_sigma, const modifier_args& modifiers,
+                                     const structure_args& structure, const ensemble_args& priors,
+                                     const chain_args& chain, int max_iter) {
+  const int nd = chain.nd;
+  const bool save_samples = chain.save_samples;
   check_max_iter(max_iter);
   multi_frame mf(design, modifiers, structure, chain, priors, &incl_sigma);
   sampler_frame& fr = mf.fr;

@@ -32,15 +32,6 @@
 //   mf.finish();
 //   result_list out; mf.add_fit_results(out); ...; mf.add_chain_results(out);
 
-// The per-ensemble prior arguments: element r belongs to ensemble r.
-struct ensemble_args {
-  Rcpp::IntegerVector M;
-  Rcpp::NumericVector alpha;
-  Rcpp::NumericVector beta;
-  Rcpp::NumericVector mu0;
-  Rcpp::NumericVector tau;
-};
-
 // Coefficient results at n observations: the mean over the kept draws (n x R)
 // and, when saved, the draws (nd x n x R).
 struct coef_record {

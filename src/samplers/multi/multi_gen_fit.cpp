@@ -12,18 +12,11 @@ namespace {
 
 typedef void (*outcome_check)(const Rcpp::IntegerVector& y, int n, const char* name);
 
-struct multi_gen_args {
-  design_args design;
-  modifier_args modifiers;
-  structure_args structure;
-  chain_args chain;
-  ensemble_args priors;
-};
-
 Rcpp::List multi_gen_fit(GenModel& model, outcome_check check_outcome, Rcpp::IntegerVector& Y_train,
-                         const multi_gen_args& a, int max_iter) {
+                         const design_args& design, const modifier_args& modifiers, const structure_args& structure,
+                         const ensemble_args& priors, const chain_args& chain, int max_iter) {
   check_max_iter(max_iter);
-  multi_frame mf(a.design, a.modifiers, a.structure, a.chain, a.priors);
+  multi_frame mf(design, modifiers, structure, chain, priors);
   sampler_frame& fr = mf.fr;
   const int n_train = fr.n_train;
   const int n_test = fr.n_test;
@@ -65,32 +58,16 @@ Rcpp::List multi_gen_fit(GenModel& model, outcome_check check_outcome, Rcpp::Int
 
 }  // namespace
 
-#define QV_MULTI_GEN_PARAMS                                                                                          \
-  Rcpp::IntegerVector Y_train, Rcpp::IntegerMatrix incl_mat, Rcpp::NumericMatrix tZ_train,                         \
-      Rcpp::NumericMatrix tX_cont_train, Rcpp::IntegerMatrix tX_cat_train, Rcpp::NumericMatrix tZ_test,              \
-      Rcpp::NumericMatrix tX_cont_test, Rcpp::IntegerMatrix tX_cat_test, Rcpp::Nullable<Rcpp::List> cutpoints_list, \
-      Rcpp::Nullable<Rcpp::List> cat_levels_list, Rcpp::Nullable<Rcpp::List> edge_mat_list,                        \
-      Rcpp::Nullable<Rcpp::List> nest_list, int cut_type, bool sparse, double a_u, double b_u, bool nest_v,         \
-      int nest_v_option, bool nest_c, Rcpp::IntegerVector M, Rcpp::NumericVector alpha, Rcpp::NumericVector beta,   \
-      Rcpp::NumericVector mu0, Rcpp::NumericVector tau, int nd, int burn, int thin, int max_iter,                   \
-      bool save_samples, bool save_trees, bool verbose, int print_every
-
-#define QV_MULTI_GEN_ARGS                                                                                           \
-  {{0, incl_mat, tX_cont_train, tX_cat_train, tX_cont_test, tX_cat_test},                                           \
-   {tZ_train, tZ_test},                                                                                             \
-   {cutpoints_list, cat_levels_list, edge_mat_list, nest_list, cut_type, sparse, a_u, b_u, nest_v, nest_v_option,   \
-    nest_c},                                                                                                        \
-   {nd, burn, thin, save_samples, save_trees, verbose, print_every},                                                \
-   {M, alpha, beta, mu0, tau}}
-
-Rcpp::List multi_logit_fit(QV_MULTI_GEN_PARAMS) {
+Rcpp::List multi_logit_fit(Rcpp::IntegerVector Y_train, const design_args& design, const modifier_args& modifiers,
+                           const structure_args& structure, const ensemble_args& priors, const chain_args& chain,
+                           int max_iter) {
   Logit model;
-  multi_gen_args a = QV_MULTI_GEN_ARGS;
-  return multi_gen_fit(model, check_binary_outcome, Y_train, a, max_iter);
+  return multi_gen_fit(model, check_binary_outcome, Y_train, design, modifiers, structure, priors, chain, max_iter);
 }
 
-Rcpp::List multi_poisson_fit(QV_MULTI_GEN_PARAMS) {
+Rcpp::List multi_poisson_fit(Rcpp::IntegerVector Y_train, const design_args& design, const modifier_args& modifiers,
+                             const structure_args& structure, const ensemble_args& priors, const chain_args& chain,
+                             int max_iter) {
   Poisson model;
-  multi_gen_args a = QV_MULTI_GEN_ARGS;
-  return multi_gen_fit(model, check_count_outcome, Y_train, a, max_iter);
+  return multi_gen_fit(model, check_count_outcome, Y_train, design, modifiers, structure, priors, chain, max_iter);
 }

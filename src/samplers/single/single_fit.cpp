@@ -6,33 +6,24 @@
 #include "samplers/gaussian_family.h"
 #include "samplers/sampler_frame.h"
 
-Rcpp::List single_fit(Rcpp::NumericVector Y_train, Rcpp::IntegerMatrix incl_mat, Rcpp::NumericMatrix tX_cont_train,
-                      Rcpp::IntegerMatrix tX_cat_train, Rcpp::NumericMatrix tX_cont_test,
-                      Rcpp::IntegerMatrix tX_cat_test, Rcpp::Nullable<Rcpp::List> cutpoints_list,
-                      Rcpp::Nullable<Rcpp::List> cat_levels_list, Rcpp::Nullable<Rcpp::List> edge_mat_list,
-                      Rcpp::Nullable<Rcpp::List> nest_list, int cut_type, bool sparse, double a_u, double b_u,
-                      bool nest_v, int nest_v_option, bool nest_c, int M, double alpha, double beta, double mu0,
-                      double tau, double sigma_init, double nu, double lambda, int nd, int burn, int thin,
-                      bool save_samples, bool save_trees, bool verbose, int print_every) {
-  design_args design = {static_cast<int>(Y_train.size()), incl_mat, tX_cont_train, tX_cat_train, tX_cont_test,
-                        tX_cat_test};
-  structure_args structure = {cutpoints_list, cat_levels_list, edge_mat_list, nest_list, cut_type, sparse,
-                              a_u, b_u, nest_v, nest_v_option, nest_c};
-  chain_args chain = {nd, burn, thin, save_samples, save_trees, verbose, print_every};
-  sampler_frame fr(design, structure, chain, M);
+Rcpp::List single_fit(Rcpp::NumericVector Y_train, const design_args& design, const structure_args& structure,
+                      const prior_args& prior, const sigma_prior_args& sigma_prior, const chain_args& chain) {
+  sampler_frame fr(design, structure, chain, prior.M);
   check_finite_outcome(Y_train, "Y_train");
-  check_sigma_prior(sigma_init, nu, lambda);
+  check_sigma_prior(sigma_prior.sigma_init, sigma_prior.nu, sigma_prior.lambda);
+  const int nd = chain.nd;
+  const int M = prior.M;
 
   const int n_train = fr.n_train;
-  double sigma = sigma_init;
+  double sigma = sigma_prior.sigma_init;
   std::vector<double> residual(Y_train.begin(), Y_train.end());
   fr.di_train.rp = residual.data();
 
-  tree_ensemble ens(fr, M, 0, alpha, beta, mu0, tau);
+  tree_ensemble ens(fr, M, 0, prior.alpha, prior.beta, prior.mu0, prior.tau);
   ens.build_leaf_maps(fr.di_train, fr.di_test, residual.data());
 
-  fit_record train(n_train, nd, save_samples);
-  fit_record test(fr.n_test, nd, save_samples && fr.n_test > 0);
+  fit_record train(n_train, nd, chain.save_samples);
+  fit_record test(fr.n_test, nd, chain.save_samples && fr.n_test > 0);
   chain_record rec(fr);
   Rcpp::NumericMatrix sigma_draws(fr.total_iter, 1);
   const double* y = Y_train.begin();
@@ -42,10 +33,10 @@ Rcpp::List single_fit(Rcpp::NumericVector Y_train, Rcpp::IntegerMatrix incl_mat,
 
     int accepted = backfit_gaussian_ensemble(ens, fr, sigma);
 
-    sigma = draw_sigma(residual, nu, lambda, fr.gen);
+    sigma = draw_sigma(residual, sigma_prior.nu, sigma_prior.lambda, fr.gen);
     sigma_draws[iter] = sigma;
 
-    if (structure.sparse) update_theta_u_subset(ens.theta, ens.u, ens.var_count, structure.a_u, structure.b_u, fr.gen);
+    if (structure.sparse) update_theta_u_subset(ens.theta, ens.u, ens.var_count, fr.structure.a_u, fr.structure.b_u, fr.gen);
     rec.total_accept[iter] = accepted;
 
     if (fr.kept(iter)) {

@@ -19,45 +19,81 @@ namespace {
 void check_two_elements(R_xlen_t size, const char* name) {
   if (size < 2)
     throw std::runtime_error(std::string(name) +
-                             " must have two elements: the mean ensemble's, then the log-variance ensemble's");
+                             " must have two elements: the mean ensemble's, then the log-variance ensemble's, got " +
+                             std::to_string(size));
+}
+
+// The prior vectors hold the mean ensemble's element, then the log-variance
+// ensemble's.
+void check_priors(const ensemble_args& priors, int max_iter) {
+  check_two_elements(priors.M.size(), "M");
+  check_two_elements(priors.alpha.size(), "alpha");
+  check_two_elements(priors.beta.size(), "beta");
+  check_two_elements(priors.mu0.size(), "mu0");
+  check_two_elements(priors.tau.size(), "tau");
+  for (int k = 0; k < 2; ++k)
+    if (priors.M[k] < 0) throw std::runtime_error("M must not be negative, got " + std::to_string(priors.M[k]));
+  check_max_iter(max_iter);
+}
+
+// The fitted values and standard deviations kept per draw.
+struct heteroskedastic_records {
+  fit_record fit_train, sigma_train, fit_test, sigma_test;
+  Rcpp::NumericMatrix sigma_draws;  // every iteration's training standard deviations, when saved
+  heteroskedastic_records(const sampler_frame& fr)
+      : fit_train(fr.n_train, fr.chain.nd, fr.chain.save_samples),
+        sigma_train(fr.n_train, fr.chain.nd, false),
+        fit_test(fr.n_test, fr.chain.nd, fr.chain.save_samples && fr.n_test > 0),
+        sigma_test(fr.n_test, fr.chain.nd, fr.chain.save_samples && fr.n_test > 0) {
+    if (fr.chain.save_samples) sigma_draws = Rcpp::NumericMatrix(fr.total_iter, fr.n_train);
+  }
+};
+
+// The result list: fits and standard deviations, then the chain records.
+Rcpp::List heteroskedastic_results(heteroskedastic_records& h, ensemble_record& rec, const sampler_frame& fr) {
+  const int nd = fr.chain.nd;
+  const bool save_samples = fr.chain.save_samples;
+  h.fit_train.finish(nd);
+  h.sigma_train.finish(nd);
+  result_list out;
+  out.add("fit_train_mean", column_matrix(h.fit_train.mean));
+  out.add("sigma_train_mean", column_matrix(h.sigma_train.mean));
+  if (save_samples) {
+    out.add("sigma_train", h.sigma_draws);
+    out.add("fit_train", h.fit_train.draws);
+  }
+  if (fr.n_test > 0) {
+    h.fit_test.finish(nd);
+    h.sigma_test.finish(nd);
+    out.add("fit_test_mean", column_matrix(h.fit_test.mean));
+    out.add("sigma_test_mean", column_matrix(h.sigma_test.mean));
+    if (save_samples) {
+      out.add("fit_test", h.fit_test.draws);
+      out.add("sigma_test", h.sigma_test.draws);
+    }
+  }
+  out.add("total_accept", rec.total_accept);
+  out.add("var_count", rec.var_count);
+  if (fr.chain.save_trees) out.add("trees", rec.trees);
+  return out.build();
 }
 
 }  // namespace
 
-Rcpp::List single_fit_heteroskedastic(Rcpp::NumericVector Y_train, Rcpp::IntegerMatrix incl_mat,
-                                      Rcpp::IntegerMatrix incl_sigma, Rcpp::NumericMatrix tX_cont_train,
-                                      Rcpp::IntegerMatrix tX_cat_train, Rcpp::NumericMatrix tX_cont_test,
-                                      Rcpp::IntegerMatrix tX_cat_test, Rcpp::Nullable<Rcpp::List> cutpoints_list,
-                                      Rcpp::Nullable<Rcpp::List> cat_levels_list,
-                                      Rcpp::Nullable<Rcpp::List> edge_mat_list, Rcpp::Nullable<Rcpp::List> nest_list,
-                                      int cut_type, bool sparse, double a_u, double b_u, bool nest_v,
-                                      int nest_v_option, bool nest_c, Rcpp::IntegerVector M,
-                                      Rcpp::NumericVector alpha, Rcpp::NumericVector beta, Rcpp::NumericVector mu0,
-                                      Rcpp::NumericVector tau, int nd, int burn, int thin, int max_iter,
-                                      bool save_samples, bool save_trees, bool verbose, int print_every) {
-  check_two_elements(M.size(), "M");
-  check_two_elements(alpha.size(), "alpha");
-  check_two_elements(beta.size(), "beta");
-  check_two_elements(mu0.size(), "mu0");
-  check_two_elements(tau.size(), "tau");
-  if (M[0] < 0 || M[1] < 0) throw std::runtime_error("M must not be negative");
-  check_max_iter(max_iter);
-
-  design_args design = {static_cast<int>(Y_train.size()), incl_mat, tX_cont_train, tX_cat_train, tX_cont_test,
-                        tX_cat_test};
-  structure_args structure = {cutpoints_list, cat_levels_list, edge_mat_list, nest_list, cut_type, sparse,
-                              a_u, b_u, nest_v, nest_v_option, nest_c};
-  chain_args chain = {nd, burn, thin, save_samples, save_trees, verbose, print_every};
+Rcpp::List single_fit_heteroskedastic(Rcpp::NumericVector Y_train, const design_args& design,
+                                      Rcpp::IntegerMatrix incl_sigma, const structure_args& structure,
+                                      const ensemble_args& priors, const chain_args& chain, int max_iter) {
+  check_priors(priors, max_iter);
   // The tree counts are checked above; with no predictor at all the
   // selection flags below give the family's own message.
   sampler_frame fr(design, structure, chain, 0);
   check_finite_outcome(Y_train, "Y_train");
   const int p = fr.p;
-  check_flag_count(incl_mat, p, "incl_mat");
+  check_flag_count(design.incl_mat, p, "incl_mat");
   check_flag_count(incl_sigma, p, "incl_sigma");
 
   Sigma model;
-  split_probs mean_start = flagged_split_probs(incl_mat.begin(), p, 0);
+  split_probs mean_start = flagged_split_probs(design.incl_mat.begin(), p, 0);
   split_probs sigma_start = flagged_split_probs(incl_sigma.begin(), p, 1);
 
   const int n_train = fr.n_train;
@@ -73,8 +109,9 @@ Rcpp::List single_fit_heteroskedastic(Rcpp::NumericVector Y_train, Rcpp::Integer
   // The log-variance ensemble's nesting structures hold the predictors that
   // incl_sigma flags (and incl_mat's second column, when there is one).
   const int sigma_column = fr.add_nesting_column(incl_sigma.begin(), 1);
-  tree_ensemble mean(fr, M[0], 0, mean_start, alpha[0], beta[0], mu0[0], tau[0]);
-  tree_ensemble logvar(fr, M[1], sigma_column, sigma_start, alpha[1], beta[1], mu0[1], tau[1]);
+  tree_ensemble mean(fr, priors.M[0], 0, mean_start, priors.alpha[0], priors.beta[0], priors.mu0[0], priors.tau[0]);
+  tree_ensemble logvar(fr, priors.M[1], sigma_column, sigma_start, priors.alpha[1], priors.beta[1], priors.mu0[1],
+                       priors.tau[1]);
   mean.tpi.max_iter = max_iter;
   logvar.tpi.max_iter = max_iter;
   mean.build_leaf_maps(fr.di_train, fr.di_test, rp.data());
@@ -83,12 +120,7 @@ Rcpp::List single_fit_heteroskedastic(Rcpp::NumericVector Y_train, Rcpp::Integer
   std::vector<laplace_map> lap_maps;
   approximate_every_leaf(lap_maps, logvar, fr.di_train, model);
 
-  fit_record fit_train(n_train, nd, save_samples);
-  fit_record sigma_train(n_train, nd, false);
-  fit_record fit_test(n_test, nd, save_samples && n_test > 0);
-  fit_record sigma_test(n_test, nd, save_samples && n_test > 0);
-  Rcpp::NumericMatrix sigma_draws;
-  if (save_samples) sigma_draws = Rcpp::NumericMatrix(fr.total_iter, n_train);
+  heteroskedastic_records h(fr);
   ensemble_record rec(fr, 2);
   const std::vector<tree_ensemble*> ensembles = {&mean, &logvar};
   std::vector<double> test_mean(std::max(n_test, 1), 0.0), test_eta(std::max(n_test, 1), 0.0);
@@ -101,50 +133,27 @@ Rcpp::List single_fit_heteroskedastic(Rcpp::NumericVector Y_train, Rcpp::Integer
     rec.total_accept(iter, 0) = heteroskedastic_mean_pass(mean, fr, variance.data());
     rec.total_accept(iter, 1) = log_variance_pass(logvar, lap_maps, fr, eta.data(), model);
 
-    if (save_samples)
-      for (int i = 0; i < n_train; ++i) sigma_draws(iter, i) = sd_from_log_variance(eta[i], model);
+    if (chain.save_samples)
+      for (int i = 0; i < n_train; ++i) h.sigma_draws(iter, i) = sd_from_log_variance(eta[i], model);
 
     if (fr.kept(iter)) {
       int d = fr.draw_index(iter);
       rec.keep(d, ensembles, fr);
       for (int i = 0; i < n_train; ++i) {
-        fit_train.add(d, i, y[i] - rp[i]);
-        sigma_train.add(d, i, sd_from_log_variance(eta[i], model));
+        h.fit_train.add(d, i, y[i] - rp[i]);
+        h.sigma_train.add(d, i, sd_from_log_variance(eta[i], model));
       }
       if (n_test > 0) {
         sum_test_fits(mean, test_mean);
         sum_test_fits(logvar, test_eta);
         for (int i = 0; i < n_test; ++i) {
-          fit_test.add(d, i, test_mean[i]);
-          sigma_test.add(d, i, sd_from_log_variance(test_eta[i], model));
+          h.fit_test.add(d, i, test_mean[i]);
+          h.sigma_test.add(d, i, sd_from_log_variance(test_eta[i], model));
         }
       }
     }
   }
 
   if (logvar.tpi.laplace_fail) laplace_warning();
-
-  fit_train.finish(nd);
-  sigma_train.finish(nd);
-  result_list out;
-  out.add("fit_train_mean", column_matrix(fit_train.mean));
-  out.add("sigma_train_mean", column_matrix(sigma_train.mean));
-  if (save_samples) {
-    out.add("sigma_train", sigma_draws);
-    out.add("fit_train", fit_train.draws);
-  }
-  if (n_test > 0) {
-    fit_test.finish(nd);
-    sigma_test.finish(nd);
-    out.add("fit_test_mean", column_matrix(fit_test.mean));
-    out.add("sigma_test_mean", column_matrix(sigma_test.mean));
-    if (save_samples) {
-      out.add("fit_test", fit_test.draws);
-      out.add("sigma_test", sigma_test.draws);
-    }
-  }
-  out.add("total_accept", rec.total_accept);
-  out.add("var_count", rec.var_count);
-  if (save_trees) out.add("trees", rec.trees);
-  return out.build();
+  return heteroskedastic_results(h, rec, fr);
 }

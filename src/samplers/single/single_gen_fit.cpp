@@ -13,15 +13,11 @@
 
 namespace {
 
-struct leaf_prior {
-  double alpha, beta, mu0, tau;
-};
-
 Rcpp::List single_gen_fit(GenModel& model, Rcpp::IntegerVector& Y_train, const design_args& design,
-                          const structure_args& structure, const chain_args& chain, int M, const leaf_prior& prior,
+                          const structure_args& structure, const prior_args& prior, const chain_args& chain,
                           int max_iter) {
   check_max_iter(max_iter);
-  sampler_frame fr(design, structure, chain, M);
+  sampler_frame fr(design, structure, chain, prior.M);
   check_no_missing_outcome(Y_train, "Y_train");
 
   const int n_train = fr.n_train;
@@ -34,7 +30,7 @@ Rcpp::List single_gen_fit(GenModel& model, Rcpp::IntegerVector& Y_train, const d
   ls.attach(fr.di_train);
   std::vector<double> test_fit(std::max(n_test, 1), 0.0);
 
-  tree_ensemble ens(fr, M, 0, prior.alpha, prior.beta, prior.mu0, prior.tau);
+  tree_ensemble ens(fr, prior.M, 0, prior.alpha, prior.beta, prior.mu0, prior.tau);
   ens.tpi.max_iter = max_iter;
   ens.build_leaf_maps(fr.di_train, fr.di_test, 0, ls.eta.data());
   ls.refresh(model);
@@ -79,40 +75,15 @@ Rcpp::List single_gen_fit(GenModel& model, Rcpp::IntegerVector& Y_train, const d
 
 }  // namespace
 
-Rcpp::List single_logit_fit(Rcpp::IntegerVector Y_train, Rcpp::IntegerMatrix incl_mat,
-                            Rcpp::NumericMatrix tX_cont_train, Rcpp::IntegerMatrix tX_cat_train,
-                            Rcpp::NumericMatrix tX_cont_test, Rcpp::IntegerMatrix tX_cat_test,
-                            Rcpp::Nullable<Rcpp::List> cutpoints_list, Rcpp::Nullable<Rcpp::List> cat_levels_list,
-                            Rcpp::Nullable<Rcpp::List> edge_mat_list, Rcpp::Nullable<Rcpp::List> nest_list,
-                            int cut_type, bool sparse, double a_u, double b_u, bool nest_v, int nest_v_option,
-                            bool nest_c, int M, double alpha, double beta, double mu0, double tau, int nd, int burn,
-                            int thin, int max_iter, bool save_samples, bool save_trees, bool verbose,
-                            int print_every) {
+Rcpp::List single_logit_fit(Rcpp::IntegerVector Y_train, const design_args& design, const structure_args& structure,
+                            const prior_args& prior, const chain_args& chain, int max_iter) {
   Logit model;
-  design_args design = {static_cast<int>(Y_train.size()), incl_mat, tX_cont_train, tX_cat_train, tX_cont_test,
-                        tX_cat_test};
-  structure_args structure = {cutpoints_list, cat_levels_list, edge_mat_list, nest_list, cut_type, sparse,
-                              a_u, b_u, nest_v, nest_v_option, nest_c};
-  chain_args chain = {nd, burn, thin, save_samples, save_trees, verbose, print_every};
-  leaf_prior prior = {alpha, beta, mu0, tau};
-  return single_gen_fit(model, Y_train, design, structure, chain, M, prior, max_iter);
+  return single_gen_fit(model, Y_train, design, structure, prior, chain, max_iter);
 }
 
-Rcpp::List single_poisson_fit(Rcpp::IntegerVector Y_train, Rcpp::IntegerMatrix incl_mat,
-                              Rcpp::NumericMatrix tX_cont_train, Rcpp::IntegerMatrix tX_cat_train,
-                              Rcpp::NumericMatrix tX_cont_test, Rcpp::IntegerMatrix tX_cat_test,
-                              Rcpp::Nullable<Rcpp::List> cutpoints_list, Rcpp::Nullable<Rcpp::List> cat_levels_list,
-                              Rcpp::Nullable<Rcpp::List> edge_mat_list, Rcpp::Nullable<Rcpp::List> nest_list,
-                              int cut_type, bool sparse, double a_u, double b_u, bool nest_v, int nest_v_option,
-                              bool nest_c, int M, double alpha, double beta, double mu0, double tau, int nd,
-                              int burn, int thin, int max_iter, bool save_samples, bool save_trees, bool verbose,
-                              int print_every) {
+Rcpp::List single_poisson_fit(Rcpp::IntegerVector Y_train, const design_args& design,
+                              const structure_args& structure, const prior_args& prior, const chain_args& chain,
+                              int max_iter) {
   Poisson model;
-  design_args design = {static_cast<int>(Y_train.size()), incl_mat, tX_cont_train, tX_cat_train, tX_cont_test,
-                        tX_cat_test};
-  structure_args structure = {cutpoints_list, cat_levels_list, edge_mat_list, nest_list, cut_type, sparse,
-                              a_u, b_u, nest_v, nest_v_option, nest_c};
-  chain_args chain = {nd, burn, thin, save_samples, save_trees, verbose, print_every};
-  leaf_prior prior = {alpha, beta, mu0, tau};
-  return single_gen_fit(model, Y_train, design, structure, chain, M, prior, max_iter);
+  return single_gen_fit(model, Y_train, design, structure, prior, chain, max_iter);
 }

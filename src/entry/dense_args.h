@@ -1,0 +1,17 @@
+#ifndef QUORVANE_DENSE_ARGS_H
+#define QUORVANE_DENSE_ARGS_H
+
+#include <RcppArmadillo.h>
+
+#include "entry/entry_args.h"
+
+// Readers of the dense kinds, copied into Armadillo objects of doubles (kept
+// apart from entry_args.h: Armadillo is slow to compile).
+
+// A numeric or integer matrix.
+arma::mat dense_matrix(const entry_args& a, const char* name);
+
+// A numeric or integer array with exactly three dimensions.
+arma::cube dense_cube(const entry_args& a, const char* name);
+
+#endif

@@ -1,0 +1,61 @@
+#ifndef QUORVANE_INPUT_CHECKS_H
+#define QUORVANE_INPUT_CHECKS_H
+
+#include <Rcpp.h>
+
+#include <set>
+#include <vector>
+
+#include "samplers/sampler_args.h"
+
+// The checks of the samplers' (and drawTree's) arguments, each raising an
+// error that names the argument before any tree is drawn.
+
+// Raises an error when an outcome is NaN or infinite.
+void check_finite_outcome(const Rcpp::NumericVector& y, const char* name);
+
+// The step cap of the Newton searches: any whole number (one below 1 takes no
+// step), but not NA.
+void check_max_iter(int max_iter);
+
+// nd and thin at least 1, burn not negative, print_every at least 1, M (the
+// trees of every ensemble) not negative, and an iteration count that fits an
+// int.
+void check_chain(const chain_args& c, int M);
+
+// Every element of m finite; an error names the row (`row_name` k) and the
+// observation (column).
+void check_finite_matrix(const Rcpp::NumericMatrix& m, const char* name, const char* row_name);
+
+// Continuous predictors are routed by comparison (x < c goes left), which
+// places an infinite value as well as any finite one; NaN and NA compare
+// false with every cutpoint and have no place.
+void check_no_nan(const Rcpp::NumericMatrix& m, const char* name);
+
+// Sparse splitting draws u from Beta(a_u, b_u): both parameters must be
+// positive and finite. They are read only with sparse on.
+void check_sparse_prior(const structure_args& s);
+
+// Every level code of categorical predictor j (row j of m) is one of
+// levels[j].
+void check_levels(const Rcpp::IntegerMatrix& m, const std::vector<std::set<int> >& levels, const char* name);
+
+// The tree text holds a categorical rule's level sets as K/4 + 1 hex digits,
+// room for the codes 0 .. 4 (K/4 + 1) - 1 of a predictor with K levels: a
+// level outside that range would silently drop out of every written tree.
+void check_writable_levels(const std::vector<std::set<int> >& levels);
+
+// The tree prior of one ensemble: alpha in [0, 1], beta a number >= 0, not
+// both a split probability of 1 at every depth (alpha = 1 with beta = 0:
+// trees without end, under which no move is ever accepted), tau positive with
+// 1/tau^2 finite, mu0 finite with mu0/tau^2 and (mu0/tau)^2 finite. Checked
+// by every tree_ensemble before any iteration.
+void check_tree_prior(double alpha, double beta, double mu0, double tau);
+// Its split part alone (drawTree's prior has no leaves): alpha and beta.
+void check_split_prior(double alpha, double beta);
+
+// Refuses a selection matrix with fewer than p entries: "<name> must hold at
+// least one selection flag per predictor (p)".
+void check_flag_count(const Rcpp::IntegerMatrix& flags, int p, const char* name);
+
+#endif
