@@ -12,12 +12,13 @@
 # A leaf prior mean mu0 other than 0 (third argument) checks that the
 # Laplace-approximated leaves follow it.
 #
-#   Rscript bench/sbc_logit.R [replications] [library] [mu0]
+#   Rscript bench/sbc_logit.R [replications] [library] [mu0] [seed]
 # e.g. Rscript bench/sbc_logit.R 300 .lib 0.1
 args <- commandArgs(trailingOnly = TRUE)
 reps <- if (length(args) >= 1) as.integer(args[1]) else 300L
 lib <- if (length(args) >= 2) args[2] else ".lib"
 mu0 <- if (length(args) >= 3) as.numeric(args[3]) else 0
+seed <- if (length(args) >= 4) as.integer(args[4]) else 2026L
 suppressMessages(library(Quorvane, lib.loc = lib))
 
 M <- 10L; n <- 50L; p <- 2L
@@ -47,7 +48,7 @@ n_splits <- function(t) if (!is.null(t$mu)) 0 else 1 + n_splits(t$left) + n_spli
 
 rank_of <- function(truth, draws) sum(draws < truth) + sample.int(sum(draws == truth) + 1, 1) - 1
 
-set.seed(2026)
+set.seed(seed)
 ranks <- matrix(NA_integer_, reps, 3, dimnames = list(NULL, c("fit_obs1", "mean_link", "n_splits")))
 z_mean_link <- numeric(reps)
 t0 <- proc.time()[["elapsed"]]

@@ -134,7 +134,8 @@ and on request the trees as text for \code{\link{multi_predict}}
     \code{thin} iterations (at least 1). The chain runs
     \code{burn + (nd - 1) * thin + 1} iterations.}
   \item{max_iter}{single integer: the most Newton steps of each Laplace approximation
-    of a log-variance leaf; when one reaches it, the fit goes on and prints
+    of a log-variance leaf; when one has not settled after that many steps, the fit goes on
+    with its last step and prints
     \samp{WARNING! At least one Laplace approximation did not converge.
     Consider increasing 'max_iter'.} once after the last iteration. 100 is
     usual.}
@@ -283,13 +284,17 @@ as doubles.
       likewise \samp{thin must be at least 1}, \samp{print_every must be at least 1}, \samp{burn must not be negative}, \samp{M must not be negative}.
     \item \code{alpha must be a number in [0, 1]}:
       likewise \samp{beta must be a number, not negative}.
+    \item \code{alpha = 1 and beta = 0 give prior trees with infinitely many leaves on average (every node splits); use a smaller alpha or a larger beta}:
+      every node would split, in any ensemble; \code{\link{drawTree}} shows the trees a prior gives.
+    \item \code{max_iter must be a whole number, got NA}
     \item \code{tau must be positive and finite}:
       likewise \samp{mu0 must be finite}.
     \item \code{a_u and b_u must be positive and finite when sparse is TRUE}
   }
   Not an error: \samp{WARNING! At least one Laplace approximation did not
   converge. Consider increasing 'max_iter'.} is printed after the last
-  iteration when a log-variance Newton search hit \code{max_iter}; the results
+  iteration when a log-variance Newton search had not settled after \code{max_iter}
+  steps; the results
   stand.
 }
 \seealso{

@@ -127,7 +127,7 @@ request the trees as text for \code{\link{multi_predict}} (family
   \item{max_iter}{single integer, kept for the shape of the call: the varying-coefficient
     Laplace approximations stop after 500 Newton steps whatever its value,
     and print \samp{[compute_m]: WARNING! Laplace approximation did not
-    converge after 500 iterations!} when they do. 100 is usual.}
+    converge after 500 iterations!} when one has not settled by then. 100 is usual.}
   \item{save_samples}{\code{TRUE} or \code{FALSE}: also return the per-draw
     matrices (the results marked [\code{save_samples}]); the
     posterior means come back either way. They take nd x n doubles each.}
@@ -260,13 +260,16 @@ as doubles.
       likewise \samp{thin must be at least 1}, \samp{print_every must be at least 1}, \samp{burn must not be negative}, \samp{M must not be negative}.
     \item \code{alpha must be a number in [0, 1]}:
       likewise \samp{beta must be a number, not negative}.
+    \item \code{alpha = 1 and beta = 0 give prior trees with infinitely many leaves on average (every node splits); use a smaller alpha or a larger beta}:
+      every node would split, in any ensemble; \code{\link{drawTree}} shows the trees a prior gives.
+    \item \code{max_iter must be a whole number, got NA}
     \item \code{tau must be positive and finite}:
       likewise \samp{mu0 must be finite}.
     \item \code{a_u and b_u must be positive and finite when sparse is TRUE}
   }
   Not an error: \samp{[compute_m]: WARNING! Laplace approximation did not
-  converge after 500 iterations!} is printed when a Newton search stops at
-  its cap; the fit goes on with the last step.
+  converge after 500 iterations!} is printed when a Newton search has not
+  settled after its 500 steps; the fit goes on with the last step.
 }
 \seealso{
 \code{\link{multi_predict}} to evaluate the stored trees on new data;

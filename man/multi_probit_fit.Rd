@@ -257,6 +257,8 @@ as doubles.
       likewise \samp{thin must be at least 1}, \samp{print_every must be at least 1}, \samp{burn must not be negative}, \samp{M must not be negative}.
     \item \code{alpha must be a number in [0, 1]}:
       likewise \samp{beta must be a number, not negative}.
+    \item \code{alpha = 1 and beta = 0 give prior trees with infinitely many leaves on average (every node splits); use a smaller alpha or a larger beta}:
+      every node would split, in any ensemble; \code{\link{drawTree}} shows the trees a prior gives.
     \item \code{tau must be positive and finite}:
       likewise \samp{mu0 must be finite}.
     \item \code{a_u and b_u must be positive and finite when sparse is TRUE}

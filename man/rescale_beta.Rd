@@ -75,6 +75,10 @@ equals \code{rescale_beta_mean} of the mean.
     \item \code{z_mean and z_sd must hold at least length(z_col_id) = 3 elements, got 2 and 3}
     \item \code{z_col_id must hold non-negative whole numbers, got -1 at element 2}
     \item \code{beta_input must hold at least one coefficient (the intercept), got none}
+    \item \code{z_sd[2] must be finite and not zero, got 0}:
+      a modifier that is constant in the data has no scale to undo; likewise
+      \samp{y_sd must be finite and not zero}, \samp{y_mean must be a finite number},
+      \samp{z_mean[2] must be a finite number}.
   }
 }
 \seealso{

@@ -81,8 +81,11 @@ level list.
   levels the smaller goes left, graph or not. Graphs suit levels with a
   neighbourhood: map regions (neighbouring areas), ordered levels (a path).
 
-  Messages: \code{"edge_mat_list must have length equal to p_cat!"};
-  \code{"[parse_graphs]: edge_mat must have 2 or 3 columns"}.
+  Weights must be positive and finite. Messages: \code{"edge_mat_list must
+  have length equal to p_cat!"}; \code{"[parse_graphs]: edge_mat must have
+  2 or 3 columns"}; \code{"edge_mat_list: edge_mat of categorical predictor
+  1, row 2 (levels 1 and 3): weight 0 is not positive and finite (predictors
+  and rows counted from 1)"}.
 }
 \section{nest_list}{
   \code{NULL}, or a list of nestings. A nesting says that every level of a
@@ -104,7 +107,11 @@ level list.
   \code{nest_v = TRUE} draws the predictor of a rule among those the
   nestings allow at the node (\code{nest_v_option}). Only the categorical
   predictors with a 1 in \code{incl_mat} (column r for ensemble r) take part
-  in an ensemble's nestings.
+  in an ensemble's nestings, and an ensemble never splits on a predictor
+  its column leaves out, nested or not; the log-variance ensemble of a
+  heteroskedastic fit follows \code{incl_sigma} the same way. With
+  \code{nest_v = TRUE} and \code{nest_list = NULL} there are no nestings:
+  every selected predictor is a lone one.
 
   Messages: \code{"nest_list must be a list of nestings,
   each a list of a hi_lo_pair (two predictor numbers) and a mapping"};

@@ -77,6 +77,9 @@ level graphs, nestings) is not needed to evaluate a stored tree.
       with a character that is not a lowercase hexadecimal digit.
     \item \code{"hex_str is of wrong size!"}: a level set whose length does
       not match K.
+    \item \code{"tree_draws: draw 1, tree 1, line 3 (counted from 1): leaf
+      value inf is not a finite number"}: a leaf value that is NaN, infinite
+      or beyond the range of a double (\samp{1e400}).
     \item \code{"[read_tree]: malformed tree text: expected a node id"}, and
       other endings after \code{"malformed tree text: "}: a line of no known
       form.
