@@ -451,6 +451,34 @@ void level_graph::explain_weights() const {
   }
 }
 
+// The Fiedler split of the selection's graph, or of its spanning tree (hung
+// from the root when sparse_ready): dense up to dense_limit_ levels, sparse
+// above. Edge weights many orders of magnitude apart can keep the conjugate
+// gradients from settling; the dense split then still serves cuts of up to
+// dense_fallback_limit levels.
+void level_graph::fiedler_cut(bool tree, bool sparse_ready, std::set<int>& l_vals, std::set<int>& r_vals,
+                              std::set<int>& levels) {
+  const int n = static_cast<int>(selected_.size());
+  if (sparse_ready && n > dense_limit_) {
+    std::vector<char> left;
+    if (spectral_split(left, tree)) {
+      fill_sides(left, l_vals, r_vals);
+      return;
+    }
+    if (n > dense_fallback_limit) {
+      report_failed_split(l_vals, r_vals);
+      return;
+    }
+  }
+  std::vector<edge> edges;
+  if (tree) {
+    tree_edges_as_codes(edges);
+  } else {
+    induced_edges(edges);
+  }
+  fiedler_split(l_vals, r_vals, edges, levels);
+}
+
 void level_graph::split_components(int count, std::set<int>& l_vals, std::set<int>& r_vals, RNG& gen) {
   const int n = static_cast<int>(selected_.size());
   // whole components to either side: one uniform per component per attempt
@@ -481,17 +509,8 @@ void level_graph::spectral_cut(std::set<int>& l_vals, std::set<int>& r_vals, std
   std::map<std::vector<int>, std::vector<char> >::const_iterator hit = split_cache_.find(selected_);
   if (hit != split_cache_.end()) {
     fill_sides(hit->second, l_vals, r_vals);
-  } else if (n <= dense_limit_) {
-    std::vector<edge> induced;
-    induced_edges(induced);
-    fiedler_split(l_vals, r_vals, induced, levels);
   } else {
-    std::vector<char> left;
-    if (spectral_split(left, false)) {
-      fill_sides(left, l_vals, r_vals);
-    } else {
-      report_failed_split(l_vals, r_vals);
-    }
+    fiedler_cut(false, true, l_vals, r_vals, levels);
   }
   if (hit == split_cache_.end() && !l_vals.empty() && !r_vals.empty()) {
     std::size_t bytes = 2 * selected_.size() * sizeof(int);
@@ -549,16 +568,7 @@ void level_graph::tree_cut(std::set<int>& l_vals, std::set<int>& r_vals, std::se
       delete_edge(k, l_vals, r_vals, tree, levels);
     }
   } else if (cut_type == 4) {
-    std::vector<char> left;
-    if (!spanning || n <= dense_limit_) {
-      std::vector<edge> tree;
-      tree_edges_as_codes(tree);
-      fiedler_split(l_vals, r_vals, tree, levels);
-    } else if (spectral_split(left, true)) {
-      fill_sides(left, l_vals, r_vals);
-    } else {
-      report_failed_split(l_vals, r_vals);
-    }
+    fiedler_cut(true, spanning, l_vals, r_vals, levels);
   } else {
     throw std::runtime_error("[graph_partition]: cut_type must be in 1, 2, 3, or 4");
   }

@@ -46,8 +46,11 @@ class level_graph {
   void partition(std::set<int>& l_vals, std::set<int>& r_vals, std::set<int>& levels, int cut_type, RNG& gen);
 
   // Spectral cuts of at most this many levels use the dense
-  // eigendecomposition of the Laplacian; larger ones the sparse solvers.
+  // eigendecomposition of the Laplacian; larger ones the sparse solvers, and
+  // the dense one again when those do not settle and the cut has at most
+  // dense_fallback_limit levels.
   static const int default_dense_limit = 32;
+  static const int dense_fallback_limit = 2000;
   void set_dense_limit(int limit) { dense_limit_ = limit; }
 
  private:
@@ -73,6 +76,7 @@ class level_graph {
   void tree_structure();
   void cut_tree_edge(int k, std::set<int>& l_vals, std::set<int>& r_vals);
   bool spectral_split(std::vector<char>& left, bool tree);
+  void fiedler_cut(bool tree, bool sparse_ready, std::set<int>& l_vals, std::set<int>& r_vals, std::set<int>& levels);
   void fill_sides(const std::vector<char>& left, std::set<int>& l_vals, std::set<int>& r_vals) const;
   void tree_edges_as_codes(std::vector<edge>& out) const;
   void induced_edges(std::vector<edge>& out) const;

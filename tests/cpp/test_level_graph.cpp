@@ -492,3 +492,26 @@ TEST(LevelGraph, SparseSplitOfWeightsItCannotUseFailsAsTheDenseOneDoes) {
         << out;
   }
 }
+
+// Edge weights a few orders of magnitude apart along a long path keep the
+// conjugate gradients of the sparse graph solver from settling: the cut is
+// then the dense split itself, sides included, rather than a failed fit.
+TEST(LevelGraph, SpectralCutsTheSparseSolverCannotSettleAreTheDenseSplit) {
+  std::mt19937 rng(1);
+  std::uniform_real_distribution<double> u(-3.0, 3.0);
+  graph_case g;
+  for (int i = 0; i + 1 < 300; ++i) g.edges.push_back(edge(code(i), code(i + 1), std::pow(10.0, u(rng))));
+  g.levels = codes(300);
+  level_graph sparse = prepared_for(g), dense = prepared_for(g);
+  sparse.set_dense_limit(0);
+  dense.set_dense_limit(1 << 30);
+  std::set<int> l1, r1, l2, r2;
+  RNG gen;
+  int ct = 1;
+  graph_partition(l1, r1, &sparse, g.edges, g.levels, ct, gen);
+  graph_partition(l2, r2, &dense, g.edges, g.levels, ct, gen);
+  EXPECT_EQ(l1, l2);
+  EXPECT_EQ(r1, r2);
+  EXPECT_FALSE(l1.empty());
+  EXPECT_FALSE(r1.empty());
+}
