@@ -111,6 +111,12 @@ bool fiedler_vector_graph(const sparse_laplacian& L, std::vector<double>& x) {
     }
   };
   const long max_iterations = 20L * n + 200;
+  // an iteration touches every vertex and every entry; the interrupt checks
+  // come after a fixed amount of such work, so that they stay a second or
+  // less apart on graphs of any size
+  const long work_per_iteration = static_cast<long>(n) + static_cast<long>(L.neighbour.size());
+  const long work_per_check = 1L << 22;
+  long work = 0;
   auto solve = [&](const std::vector<double>& b, std::vector<double>& sol) {
     sol.assign(n, 0.0);
     r = b;
@@ -120,7 +126,11 @@ bool fiedler_vector_graph(const sparse_laplacian& L, std::vector<double>& x) {
     p = z;
     double rz = dot(r, z);
     for (long it = 0; it < max_iterations; ++it) {
-      if ((it & 255) == 255) check_user_interrupt();
+      work += work_per_iteration;
+      if (work >= work_per_check) {
+        work = 0;
+        check_user_interrupt();
+      }
       apply(p, Ap);
       double pAp = dot(p, Ap);
       if (!(pAp > 0.0)) return false;
