@@ -50,8 +50,10 @@ int fenwick_select(const std::vector<int>& f, int k) {
 // Walk steps between two checks for a user interrupt.
 const unsigned long steps_per_check = 1UL << 16;
 
-// Spectral cuts kept per graph, in bytes of the kept vertex lists.
+// Spectral cuts kept per graph, in bytes: the kept vertex lists and sides
+// and, per kept cut, about what the map and the heap add to them.
 const std::size_t split_cache_limit = std::size_t(32) << 20;
+const std::size_t split_cache_entry_overhead = 160;
 
 }  // namespace
 
@@ -513,7 +515,7 @@ void level_graph::spectral_cut(std::set<int>& l_vals, std::set<int>& r_vals, std
     fiedler_cut(false, true, l_vals, r_vals, levels);
   }
   if (hit == split_cache_.end() && !l_vals.empty() && !r_vals.empty()) {
-    std::size_t bytes = 2 * selected_.size() * sizeof(int);
+    std::size_t bytes = selected_.size() * (sizeof(int) + sizeof(char)) + split_cache_entry_overhead;
     if (cache_bytes_ + bytes > split_cache_limit) {
       split_cache_.clear();
       cache_bytes_ = 0;
