@@ -18,9 +18,12 @@ void check_finite_outcome(const Rcpp::NumericVector& y, const char* name);
 // step), but not NA.
 void check_max_iter(int max_iter);
 
+// A tree count M not negative (NA, which is negative as an int, included).
+void check_tree_count(int M);
+
 // nd and thin at least 1, burn not negative, print_every at least 1, M (the
 // trees of every ensemble) not negative, and an iteration count that fits an
-// int.
+// int. An NA among them is shown as NA.
 void check_chain(const chain_args& c, int M);
 
 // Every element of m finite; an error names the row (`row_name` k) and the
