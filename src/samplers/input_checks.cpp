@@ -52,9 +52,6 @@ void check_finite_matrix(const Rcpp::NumericMatrix& m, const char* name, const c
            str(k / m.nrow() + 1) + " is NaN, NA or infinite");
 }
 
-// Continuous predictors are routed by comparison (x < c goes left), which
-// places an infinite value as well as any finite one; NaN and NA compare
-// false with every cutpoint and have no place.
 void check_no_nan(const Rcpp::NumericMatrix& m, const char* name) {
   const double* x = m.begin();
   R_xlen_t len = m.size();
@@ -64,8 +61,6 @@ void check_no_nan(const Rcpp::NumericMatrix& m, const char* name) {
            str(k / m.nrow() + 1) + " is NaN or NA");
 }
 
-// Sparse splitting draws u from Beta(a_u, b_u): both parameters must be
-// positive and finite. They are read only with sparse on.
 void check_sparse_prior(const structure_args& s) {
   if (!s.sparse) return;
   if (!(s.a_u > 0) || !std::isfinite(s.a_u) || !(s.b_u > 0) || !std::isfinite(s.b_u))
@@ -86,9 +81,6 @@ void check_levels(const Rcpp::IntegerMatrix& m, const std::vector<std::set<int> 
   }
 }
 
-// The tree text holds a categorical rule's level sets as K/4 + 1 hex digits,
-// room for the codes 0 .. 4 (K/4 + 1) - 1 of a predictor with K levels: a
-// level outside that range would silently drop out of every written tree.
 void check_writable_levels(const std::vector<std::set<int> >& levels) {
   for (std::size_t j = 0; j < levels.size(); ++j) {
     const int K = static_cast<int>(levels[j].size());
@@ -101,7 +93,6 @@ void check_writable_levels(const std::vector<std::set<int> >& levels) {
     }
   }
 }
-
 
 void check_split_prior(double alpha, double beta) {
   // a node at depth d splits with probability alpha / (1 + d)^beta
