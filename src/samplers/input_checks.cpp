@@ -116,6 +116,9 @@ void check_tree_prior(double alpha, double beta, double mu0, double tau) {
   if (!std::isfinite(mu0)) fail("mu0 must be finite");
   const double precision = 1.0 / (tau * tau);
   if (!std::isfinite(precision)) fail("tau is too small: 1/tau^2 is not a finite number");
+  // tau^2 overflowing leaves a prior precision of 0: an improper leaf prior
+  // under which no grow or prune is ever accepted
+  if (!std::isfinite(tau * tau)) fail("tau is too large: tau^2 is not a finite number");
   if (!std::isfinite(mu0 * precision) || !std::isfinite((mu0 / tau) * (mu0 / tau)))
     fail("mu0 is too large for tau: mu0/tau^2 or (mu0/tau)^2 is not a finite number");
 }

@@ -48,6 +48,7 @@ sampler_cases <- function(d) {
     list("beta negative", list(beta = -1), "beta must be a number, not negative"),
     list("beta NA", list(beta = NA_real_), "beta must be a number, not negative"),
     list("tau whose inverse square overflows", list(tau = 1e-200), "tau is too small: 1/tau\\^2 is not a finite number"),
+    list("tau whose square overflows", list(tau = 1e160), "tau is too large: tau^2 is not a finite number", fixed = TRUE),
     list("mu0 / tau^2 overflows", list(mu0 = 1e308), "mu0 is too large for tau"),
     list("(mu0 / tau)^2 overflows", list(mu0 = -1e200), "mu0 is too large for tau"),
     list("a_u negative with sparse", list(a_u = -1), "a_u and b_u must be positive and finite when sparse is TRUE"),
