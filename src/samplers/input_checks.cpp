@@ -14,6 +14,9 @@ std::string str(long long v) {
   s << v;
   return s.str();
 }
+
+// An int argument's value as a message shows it: R's NA (INT_MIN) as "NA".
+std::string int_str(int v) { return v == NA_INTEGER ? std::string("NA") : str(v); }
 }  // namespace
 
 void check_finite_outcome(const Rcpp::NumericVector& y, const char* name) {
@@ -26,12 +29,16 @@ void check_max_iter(int max_iter) {
   if (max_iter == NA_INTEGER) fail("max_iter must be a whole number, got NA");
 }
 
+void check_tree_count(int M) {
+  if (M < 0) fail("M must not be negative, got " + int_str(M));
+}
+
 void check_chain(const chain_args& c, int M) {
-  if (c.nd < 1) fail("nd must be at least 1, got " + str(c.nd));
-  if (c.burn < 0) fail("burn must not be negative, got " + str(c.burn));
-  if (c.thin < 1) fail("thin must be at least 1, got " + str(c.thin));
-  if (c.print_every < 1) fail("print_every must be at least 1, got " + str(c.print_every));
-  if (M < 0) fail("M must not be negative, got " + str(M));
+  if (c.nd < 1) fail("nd must be at least 1, got " + int_str(c.nd));
+  if (c.burn < 0) fail("burn must not be negative, got " + int_str(c.burn));
+  if (c.thin < 1) fail("thin must be at least 1, got " + int_str(c.thin));
+  if (c.print_every < 1) fail("print_every must be at least 1, got " + int_str(c.print_every));
+  check_tree_count(M);
   long long total = static_cast<long long>(c.burn) + static_cast<long long>(c.nd - 1) * c.thin + 1;
   if (total > INT_MAX) fail("burn + (nd - 1) * thin + 1 iterations exceed the largest supported count, got " + str(total));
 }
@@ -45,9 +52,6 @@ void check_finite_matrix(const Rcpp::NumericMatrix& m, const char* name, const c
            str(k / m.nrow() + 1) + " is NaN, NA or infinite");
 }
 
-// Continuous predictors are routed by comparison (x < c goes left), which
-// places an infinite value as well as any finite one; NaN and NA compare
-// false with every cutpoint and have no place.
 void check_no_nan(const Rcpp::NumericMatrix& m, const char* name) {
   const double* x = m.begin();
   R_xlen_t len = m.size();
@@ -57,8 +61,6 @@ void check_no_nan(const Rcpp::NumericMatrix& m, const char* name) {
            str(k / m.nrow() + 1) + " is NaN or NA");
 }
 
-// Sparse splitting draws u from Beta(a_u, b_u): both parameters must be
-// positive and finite. They are read only with sparse on.
 void check_sparse_prior(const structure_args& s) {
   if (!s.sparse) return;
   if (!(s.a_u > 0) || !std::isfinite(s.a_u) || !(s.b_u > 0) || !std::isfinite(s.b_u))
@@ -79,9 +81,6 @@ void check_levels(const Rcpp::IntegerMatrix& m, const std::vector<std::set<int> 
   }
 }
 
-// The tree text holds a categorical rule's level sets as K/4 + 1 hex digits,
-// room for the codes 0 .. 4 (K/4 + 1) - 1 of a predictor with K levels: a
-// level outside that range would silently drop out of every written tree.
 void check_writable_levels(const std::vector<std::set<int> >& levels) {
   for (std::size_t j = 0; j < levels.size(); ++j) {
     const int K = static_cast<int>(levels[j].size());
@@ -94,7 +93,6 @@ void check_writable_levels(const std::vector<std::set<int> >& levels) {
     }
   }
 }
-
 
 void check_split_prior(double alpha, double beta) {
   // a node at depth d splits with probability alpha / (1 + d)^beta
@@ -118,6 +116,9 @@ void check_tree_prior(double alpha, double beta, double mu0, double tau) {
   if (!std::isfinite(mu0)) fail("mu0 must be finite");
   const double precision = 1.0 / (tau * tau);
   if (!std::isfinite(precision)) fail("tau is too small: 1/tau^2 is not a finite number");
+  // tau^2 overflowing leaves a prior precision of 0: an improper leaf prior
+  // under which no grow or prune is ever accepted
+  if (!std::isfinite(tau * tau)) fail("tau is too large: tau^2 is not a finite number");
   if (!std::isfinite(mu0 * precision) || !std::isfinite((mu0 / tau) * (mu0 / tau)))
     fail("mu0 is too large for tau: mu0/tau^2 or (mu0/tau)^2 is not a finite number");
 }

@@ -18,9 +18,12 @@ void check_finite_outcome(const Rcpp::NumericVector& y, const char* name);
 // step), but not NA.
 void check_max_iter(int max_iter);
 
+// A tree count M not negative (NA, which is negative as an int, included).
+void check_tree_count(int M);
+
 // nd and thin at least 1, burn not negative, print_every at least 1, M (the
 // trees of every ensemble) not negative, and an iteration count that fits an
-// int.
+// int. An NA among them is shown as NA.
 void check_chain(const chain_args& c, int M);
 
 // Every element of m finite; an error names the row (`row_name` k) and the
@@ -48,8 +51,8 @@ void check_writable_levels(const std::vector<std::set<int> >& levels);
 // The tree prior of one ensemble: alpha in [0, 1], beta a number >= 0, not
 // both a split probability of 1 at every depth (alpha = 1 with beta = 0:
 // trees without end, under which no move is ever accepted), tau positive with
-// 1/tau^2 finite, mu0 finite with mu0/tau^2 and (mu0/tau)^2 finite. Checked
-// by every tree_ensemble before any iteration.
+// 1/tau^2 and tau^2 finite, mu0 finite with mu0/tau^2 and (mu0/tau)^2 finite.
+// Checked by every tree_ensemble before any iteration.
 void check_tree_prior(double alpha, double beta, double mu0, double tau);
 // Its split part alone (drawTree's prior has no leaves): alpha and beta.
 void check_split_prior(double alpha, double beta);

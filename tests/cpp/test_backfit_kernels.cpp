@@ -63,7 +63,7 @@ TEST(BackfitKernels, MatchAddUpdateSubtractDrawForDraw) {
   struct form {
     const char* name;
     bool multi;
-    kernel spec, backfit;
+    kernel reference, backfit;  // add the fit, update_tree_*, take it out; backfit_tree_*
   };
   int r = 1;
   const form forms[] = {
@@ -109,7 +109,7 @@ TEST(BackfitKernels, MatchAddUpdateSubtractDrawForDraw) {
         {
           seeded_rng s(1000 * sweep + t);
           add_fit(a, t, fm.multi, +1);
-          fm.spec(a, t, acc_a, sigma, gen);
+          fm.reference(a, t, acc_a, sigma, gen);
           add_fit(a, t, fm.multi, -1);
         }
         {
@@ -214,9 +214,9 @@ TEST(LeafSplit, ColumnCopyRoutesAsTheRows) {
 }
 
 // Given a sum buffer, one backfitting pass over the trees adds each tree's
-// new leaf values to it: afterwards it holds, to the
-// last bit, the fits summed tree after tree (as the samplers' coefficient
-// sums at a kept draw form them), for the single and the multi form.
+// new leaf values to it: afterwards it holds, to the last bit, the fits
+// summed tree after tree (as the samplers' coefficient sums at a kept draw
+// form them), for the single and the multi form.
 TEST(BackfitKernels, FitSumsOfAPassMatchTheTreeByTreeSums) {
   for (bool multi : {false, true}) {
     backfit_fixture f(60, 9);

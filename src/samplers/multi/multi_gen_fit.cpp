@@ -28,7 +28,8 @@ Rcpp::List multi_gen_fit(GenModel& model, outcome_check check_outcome, Rcpp::Int
   link_state ls(Y_train.begin(), n_train);
   ls.attach(fr.di_train);
   std::vector<double> test_fit(std::max(n_test, 1), 0.0);
-  // the Newton searches of the varying-coefficient form have their own cap
+  // max_iter is kept in every record; the varying-coefficient form's Newton
+  // searches take their own cap of 500 steps and do not read it
   for (int r = 0; r < R; ++r) mf.ens[r]->tpi.max_iter = max_iter;
   mf.build_leaf_maps(0, ls.eta.data());
   ls.refresh(model);

@@ -11,6 +11,7 @@
 #include "model/splitting.h"
 #include "samplers/ensemble_record.h"
 #include "samplers/gen_family.h"
+#include "samplers/input_checks.h"
 #include "samplers/log_variance.h"
 #include "samplers/sampler_frame.h"
 
@@ -31,8 +32,7 @@ void check_priors(const ensemble_args& priors, int max_iter) {
   check_two_elements(priors.beta.size(), "beta");
   check_two_elements(priors.mu0.size(), "mu0");
   check_two_elements(priors.tau.size(), "tau");
-  for (int k = 0; k < 2; ++k)
-    if (priors.M[k] < 0) throw std::runtime_error("M must not be negative, got " + std::to_string(priors.M[k]));
+  for (int k = 0; k < 2; ++k) check_tree_count(priors.M[k]);
   check_max_iter(max_iter);
 }
 
