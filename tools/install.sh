@@ -30,10 +30,11 @@ log="$root/out/install.log"
 so="$root/.lib/Quorvane/libs/Quorvane.so"
 
 # The files R CMD build puts into the tarball (.Rbuildignore applied), in a
-# fixed order.
+# fixed order. The folders that .Rbuildignore leaves out whole are pruned
+# here: its patterns are matched against the paths of files only.
 package_files() {
   find . \( -path ./.git -o -path ./.lib -o -path ./build -o -path ./out -o -path ./tools -o -path ./bench \
-      -o -path ./.ci -o -name '*.o' -o -name '*.so' \) -prune -o -type f -print |
+      -o -path ./.ci -o -path ./tests/cpp -o -name '*.o' -o -name '*.so' \) -prune -o -type f -print |
     sed 's|^\./||' | grep -Eiv -f .Rbuildignore | LC_ALL=C sort
 }
 hash_files() { xargs -d '\n' -r sha256sum | sha256sum | cut -c1-64; }

@@ -1,6 +1,9 @@
 #include "entry/entry_args.h"
 
+#include <climits>
+#include <cmath>
 #include <cstring>
+#include <sstream>
 #include <stdexcept>
 
 bool numeric_like(SEXP x) {
@@ -74,6 +77,8 @@ std::string describe_value(SEXP x) {
   }
 }
 
+std::string whole_number_text(int v) { return v == NA_INTEGER ? std::string("NA") : std::to_string(v); }
+
 void refuse_argument(const char* name, const char* expected, SEXP x) {
   throw std::runtime_error(std::string(name) + ": expected " + expected + ", got " + describe_value(x));
 }
@@ -116,9 +121,22 @@ double entry_args::number(const char* name) const {
   return Rcpp::as<double>(x);
 }
 
+// R's coercion turns a number beyond the range of int into NA (with a
+// warning), which the checks downstream would report as a value the caller
+// never gave: such a number is refused here, by name and as given.
 int entry_args::whole_number(const char* name) const {
   SEXP x = (*this)[name];
   if (!numeric_like(x) || Rf_xlength(x) != 1) refuse_argument(name, "a single whole number", x);
+  double v = TYPEOF(x) == REALSXP ? REAL(x)[0] : TYPEOF(x) == CPLXSXP ? COMPLEX(x)[0].r : 0.0;
+  if (!ISNAN(v) && (v >= INT_MAX + 1.0 || v <= INT_MIN)) {
+    std::ostringstream msg;
+    msg.precision(15);
+    msg << name << ": expected a single whole number, got ";
+    if (std::isinf(v)) msg << (v > 0 ? "Inf" : "-Inf");
+    else msg << v;
+    msg << " (beyond the range of int)";
+    throw std::runtime_error(msg.str());
+  }
   return Rcpp::as<int>(x);
 }
 

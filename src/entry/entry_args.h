@@ -24,7 +24,8 @@ class entry_args {
   Rcpp::NumericMatrix numeric_matrix(const char* name) const;
   Rcpp::IntegerMatrix integer_matrix(const char* name) const;
   double number(const char* name) const;     // a single number (NA and NaN pass)
-  int whole_number(const char* name) const;  // a single number, truncated to an int (NA passes)
+  // a single number within the range of int, truncated to an int (NA passes)
+  int whole_number(const char* name) const;
   bool flag(const char* name) const;         // TRUE or FALSE, not NA
   Rcpp::Nullable<Rcpp::List> optional_list(const char* name) const;  // NULL or a list, unconverted
   std::string string(const char* name) const;                        // a single character string
@@ -46,6 +47,10 @@ bool numeric_like(SEXP x);
 // What an R value is, for an error message: "NULL", "a data.frame",
 // "a numeric vector of length 2", "an integer matrix", "a function", ...
 std::string describe_value(SEXP x);
+
+// A whole number as a message shows it: "NA" for R's NA, which an int holds
+// as its smallest value.
+std::string whole_number_text(int v);
 
 // Stops with "<name>: expected <expected>, got <describe_value(x)>".
 [[noreturn]] void refuse_argument(const char* name, const char* expected, SEXP x);

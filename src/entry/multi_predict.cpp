@@ -40,11 +40,6 @@ Rcpp::List multi_predict(Rcpp::List tree_draws, Rcpp::NumericMatrix tZ, Rcpp::Nu
   const int R = tZ.nrow();
   const int n = di.n;
   const int nd = tree_draws.size();
-  std::vector<double> fit(n, 0.0);
-  Rcpp::NumericMatrix fit_out(nd, n);
-  Rcpp::NumericVector raw_beta(static_cast<R_xlen_t>(nd) * n * R);
-  raw_beta.attr("dim") = Rcpp::IntegerVector::create(nd, n, R);
-  Rcpp::NumericMatrix sigma_out(heteroskedastic ? nd : 0, heteroskedastic ? n : 0);
   inverse_link inv(family, link, false);
   const bool gaussian = family == "gaussian";
 
@@ -75,6 +70,14 @@ Rcpp::List multi_predict(Rcpp::List tree_draws, Rcpp::NumericMatrix tZ, Rcpp::Nu
       fail(msg);
     }
   }
+
+  // the results, sized by the shapes checked above (a tZ given transposed
+  // would otherwise ask for nd x n x n values before its check)
+  std::vector<double> fit(n, 0.0);
+  Rcpp::NumericMatrix fit_out(nd, n);
+  Rcpp::NumericVector raw_beta(static_cast<R_xlen_t>(nd) * n * R);
+  raw_beta.attr("dim") = Rcpp::IntegerVector::create(nd, n, R);
+  Rcpp::NumericMatrix sigma_out(heteroskedastic ? nd : 0, heteroskedastic ? n : 0);
 
   // one reader per ensemble, so that each keeps its own trees from draw to draw
   std::vector<std::unique_ptr<stored_ensemble> > ensembles;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "entry/comembership.h"
+#include "entry/entry_args.h"
 #include "model/console.h"
 #include "model/draw_rule.h"
 #include "model/ensemble.h"
@@ -98,9 +99,9 @@ void check_prior_size(double alpha, double beta) {
 // The limits checked before anything is parsed or drawn.
 void check_limits(const prior_design& d, const Rcpp::NumericMatrix& tX_cont, const Rcpp::IntegerMatrix& tX_cat,
                   const Rcpp::IntegerMatrix& incl_mat, bool nest_v, int nd, bool verbose, int print_every) {
-  if (nd < 1) fail("nd must be at least 1, got " + std::to_string(nd));
+  if (nd < 1) fail("nd must be at least 1, got " + whole_number_text(nd));
   if (verbose && print_every < 1)
-    fail("print_every must be at least 1 when verbose is TRUE, got " + std::to_string(print_every));
+    fail("print_every must be at least 1 when verbose is TRUE, got " + whole_number_text(print_every));
   if (d.p == 0) fail("tX_cont and tX_cat are both empty: drawing trees needs at least one predictor");
   if (d.p_cont > 0 && d.p_cat > 0 && tX_cont.ncol() != tX_cat.ncol())
     fail("tX_cont has " + std::to_string(tX_cont.ncol()) + " columns but tX_cat has " + std::to_string(tX_cat.ncol()) +

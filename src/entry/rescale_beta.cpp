@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "entry/dense_args.h"
 #include "entry/routines.h"
@@ -140,13 +141,13 @@ struct rescale_args {
 SEXP call_rescale_beta_mean(const entry_args& a) {
   arma::Mat<double> beta_input = dense_matrix(a, "beta_input");
   rescale_args r(a);
-  return Rcpp::wrap(rescale_beta_mean(beta_input, r.y_mean, r.y_sd, r.z_mean, r.z_sd, r.z_col_id));
+  return Rcpp::wrap(rescale_beta_mean(std::move(beta_input), r.y_mean, r.y_sd, r.z_mean, r.z_sd, r.z_col_id));
 }
 
 SEXP call_rescale_beta(const entry_args& a) {
   arma::Cube<double> beta_input = dense_cube(a, "beta_input");
   rescale_args r(a);
-  return Rcpp::wrap(rescale_beta(beta_input, r.y_mean, r.y_sd, r.z_mean, r.z_sd, r.z_col_id));
+  return Rcpp::wrap(rescale_beta(std::move(beta_input), r.y_mean, r.y_sd, r.z_mean, r.z_sd, r.z_col_id));
 }
 
 }  // namespace

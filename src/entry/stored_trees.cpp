@@ -21,7 +21,7 @@ data_info prediction_data(Rcpp::NumericMatrix& tX_cont, Rcpp::IntegerMatrix& tX_
   if (di.p_cont > 0 && di.p_cat > 0 && tX_cont.ncol() != tX_cat.ncol())
     throw std::runtime_error("tX_cont and tX_cat must have the same number of columns, got " +
                              std::to_string(tX_cont.ncol()) + " and " + std::to_string(tX_cat.ncol()));
-  if (print_every < 1) throw std::runtime_error("print_every must be at least 1, got " + std::to_string(print_every));
+  if (print_every < 1) throw std::runtime_error("print_every must be at least 1, got " + whole_number_text(print_every));
   if (di.p_cont > 0) check_no_nan(tX_cont, "tX_cont");
   di.R = 0;
   if (di.p_cont > 0) di.x_cont = tX_cont.begin();

@@ -136,3 +136,41 @@ test_that("a draw of stored trees that is not text names its place", {
     expect_identical(conditionMessage(err), cs[[3]], info = cs[[1]])
   }
 })
+
+# R's coercion would turn a whole number beyond the range of int into NA with
+# a warning, and the checks after it would report NA's code -2147483648 as
+# the value given.
+test_that("a whole number beyond the range of int names itself as given, without a coercion warning", {
+  base <- argument_kind_baselines()
+  cases <- list(
+    list("single_fit", list(nd = 1e10), "nd: expected a single whole number, got 10000000000 (beyond the range of int)"),
+    list("multi_probit_fit", list(burn = -1e10), "burn: expected a single whole number, got -10000000000 (beyond the range of int)"),
+    list("single_logit_fit", list(max_iter = Inf), "max_iter: expected a single whole number, got Inf (beyond the range of int)"),
+    list("single_fit", list(M = 2^31), "M: expected a single whole number, got 2147483648 (beyond the range of int)"),
+    list("drawTree", list(nd = -Inf), "nd: expected a single whole number, got -Inf (beyond the range of int)"),
+    list("drawTree", list(cut_type = 1e300), "cut_type: expected a single whole number, got 1e+300 (beyond the range of int)"),
+    list("single_predict", list(M = complex(real = 3e9)), "M: expected a single whole number, got 3000000000 (beyond the range of int)"),
+    list("multi_predict", list(print_every = 1e15), "print_every: expected a single whole number, got 1e+15 (beyond the range of int)"),
+    list("detect_nesting", list(index_offset = -2^31), "index_offset: expected a single whole number, got -2147483648 (beyond the range of int)"))
+  for (cs in cases) {
+    expect_no_warning(err <- tryCatch(call_with(base, cs[[1]], cs[[2]]), error = identity))
+    expect_identical(conditionMessage(err), cs[[3]], info = paste(cs[[1]], paste(names(cs[[2]]), collapse = ", ")))
+  }
+  # the ends of the range itself are whole numbers
+  expect_error(call_with(base, "drawTree", list(nd = -2^31 + 1)), "nd must be at least 1, got -2147483647", fixed = TRUE)
+  expect_error(call_with(base, "single_predict", list(M = 2^31 - 0.5)), "Unexpected number of tree strings!", fixed = TRUE)
+})
+
+test_that("a whole number given as NA is reported as NA", {
+  base <- argument_kind_baselines()
+  cases <- list(
+    list("drawTree", list(nd = NA_integer_), "nd must be at least 1, got NA"),
+    list("drawTree", list(nd = NaN), "nd must be at least 1, got NA"),
+    list("drawTree", list(verbose = TRUE, print_every = NA), "print_every must be at least 1 when verbose is TRUE, got NA"),
+    list("single_predict", list(print_every = NA_real_), "print_every must be at least 1, got NA"),
+    list("multi_predict", list(print_every = NA), "print_every must be at least 1, got NA"))
+  for (cs in cases) {
+    err <- tryCatch(call_with(base, cs[[1]], cs[[2]]), error = identity)
+    expect_identical(conditionMessage(err), cs[[3]], info = paste(cs[[1]], paste(names(cs[[2]]), collapse = ", ")))
+  }
+})

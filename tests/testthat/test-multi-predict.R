@@ -195,3 +195,14 @@ test_that("inputs the reading relies on are refused before any draw is evaluated
   # infinite modifiers are numbers: accepted
   expect_silent(mp(list(draw1), replace(tZ, 2, Inf), Xc, Xk, M))
 })
+
+# A tZ given transposed (one row per observation) has as many rows as there
+# are observations: its shape is refused before the results are sized by it,
+# which would ask for draws x observations x observations values.
+test_that("a transposed tZ is refused by its shape, not by the size of the results", {
+  n <- 5000
+  x <- matrix(seq(-1, 1, length.out = n), 1, n)
+  draws <- rep(list(list("1 m 0.5 \n")), 20000)
+  expect_error(mp(draws, matrix(1, n, 1), x, no_cat, 1L),
+               "tZ must have one column per observation (5000), got 1 columns", fixed = TRUE)
+})

@@ -131,6 +131,16 @@ test_that("arguments outside the limits are refused with clear errors", {
   expect_error(rb(b, 0, 1, rep(0, 3), rep(1, 3), 0:2))
 })
 
+# Callers match the length error as it stands: the routine's name in
+# brackets, and ncol for the slices of the array form too.
+test_that("the length error names its routine in brackets, word for word", {
+  msg <- function(expr) conditionMessage(tryCatch(expr, error = identity))
+  expect_identical(msg(rbm(matrix(1, 2, 3), 0, 1, rep(0, 3), rep(1, 3), 0:1)),
+                   "[rescale_beta_mean]: length(z_col_id) must equal ncol(beta_input)")
+  expect_identical(msg(rb(array(1, c(2, 2, 3)), 0, 1, rep(0, 3), rep(1, 3), 0:3)),
+                   "[rescale_beta]: length(z_col_id) must equal ncol(beta_input)")
+})
+
 # A scale of zero or a scale or centre that is not a finite number would turn
 # whole coefficients into Inf or NaN: refused, naming the value (indices of
 # z_mean and z_sd counted from 1).
