@@ -260,7 +260,7 @@ as doubles.
     \item \code{alpha = 1 and beta = 0 give prior trees with infinitely many leaves on average (every node splits); use a smaller alpha or a larger beta}:
       every node would split, in any ensemble; \code{\link{drawTree}} shows the trees a prior gives.
     \item \code{tau must be positive and finite}:
-      likewise \samp{mu0 must be finite}.
+      likewise \samp{mu0 must be finite}, \samp{tau is too large: tau^2 is not a finite number}.
     \item \code{a_u and b_u must be positive and finite when sparse is TRUE}
   }
 }

@@ -245,7 +245,7 @@ as doubles.
       every node would split, in any ensemble; \code{\link{drawTree}} shows the trees a prior gives.
     \item \code{max_iter must be a whole number, got NA}
     \item \code{tau must be positive and finite}:
-      likewise \samp{mu0 must be finite}.
+      likewise \samp{mu0 must be finite}, \samp{tau is too large: tau^2 is not a finite number}.
     \item \code{a_u and b_u must be positive and finite when sparse is TRUE}
   }
   Not an error: \samp{WARNING! At least one Laplace approximation did not
