@@ -137,6 +137,8 @@ A named list:
     \item \code{alpha = 1 and beta = 0 give prior trees with 1.26765e+30 leaves on average (at most 10000 allowed); use a smaller alpha or a larger beta}
     \item \code{nd must be at least 1, got 0}:
       likewise \samp{print_every must be at least 1 when verbose is TRUE, got 0}.
+    \item \code{nd: expected a single whole number, got 10000000000 (beyond the range of int)}:
+      a count R cannot hold as an integer.
     \item \code{cutpoints_list needs to have length p_cont!}:
       and the other messages of the structure lists (see \link{structure_lists}).
   }

@@ -230,7 +230,9 @@ as doubles.
     \item \code{For probit regression, all outcomes must be 1 or 0.}:
       an outcome other than 0 or 1 (\code{NA} included); the console line before it names the first: \samp{ Outcome for observation i = 3 is 2}.
     \item \code{nd must be at least 1, got 0}:
-      likewise \samp{thin must be at least 1}, \samp{print_every must be at least 1}, \samp{burn must not be negative}, \samp{M must not be negative}.
+      likewise \samp{thin must be at least 1}, \samp{print_every must be at least 1}, \samp{burn must not be negative}, \samp{M must not be negative}; NA reads \samp{got NA}.
+    \item \code{nd: expected a single whole number, got 10000000000 (beyond the range of int)}:
+      a count R cannot hold as an integer; likewise for the other counts.
     \item \code{alpha must be a number in [0, 1]}:
       likewise \samp{beta must be a number, not negative}.
     \item \code{alpha = 1 and beta = 0 give prior trees with infinitely many leaves on average (every node splits); use a smaller alpha or a larger beta}:

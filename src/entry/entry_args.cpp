@@ -97,9 +97,32 @@ Rcpp::NumericVector entry_args::numeric_vector(const char* name) const {
   return Rcpp::NumericVector(x);
 }
 
+namespace {
+// INT_MIN is R's NA code, so it counts as beyond the range too.
+bool beyond_int(double v) { return !ISNAN(v) && (v >= INT_MAX + 1.0 || v <= INT_MIN); }
+
+[[noreturn]] void refuse_beyond_int(const char* name, const char* expected, double v, const std::string& place) {
+  std::ostringstream msg;
+  msg.precision(15);
+  msg << name << ": expected " << expected << ", got ";
+  if (std::isinf(v)) msg << (v > 0 ? "Inf" : "-Inf");
+  else msg << v;
+  msg << place << " (beyond the range of int)";
+  throw std::runtime_error(msg.str());
+}
+}  // namespace
+
+// Like a single whole number (below), an element beyond the range of int is
+// refused by name and place rather than coerced to NA.
 Rcpp::IntegerVector entry_args::integer_vector(const char* name) const {
   SEXP x = (*this)[name];
   if (!numeric_like(x)) refuse_argument(name, "an integer vector", x);
+  const bool real = TYPEOF(x) == REALSXP, complex = TYPEOF(x) == CPLXSXP;
+  const R_xlen_t len = real || complex ? Rf_xlength(x) : 0;
+  for (R_xlen_t k = 0; k < len; ++k) {
+    const double v = real ? REAL(x)[k] : COMPLEX(x)[k].r;
+    if (beyond_int(v)) refuse_beyond_int(name, "an integer vector", v, " at element " + std::to_string(k + 1));
+  }
   return Rcpp::IntegerVector(x);
 }
 
@@ -128,15 +151,7 @@ int entry_args::whole_number(const char* name) const {
   SEXP x = (*this)[name];
   if (!numeric_like(x) || Rf_xlength(x) != 1) refuse_argument(name, "a single whole number", x);
   double v = TYPEOF(x) == REALSXP ? REAL(x)[0] : TYPEOF(x) == CPLXSXP ? COMPLEX(x)[0].r : 0.0;
-  if (!ISNAN(v) && (v >= INT_MAX + 1.0 || v <= INT_MIN)) {
-    std::ostringstream msg;
-    msg.precision(15);
-    msg << name << ": expected a single whole number, got ";
-    if (std::isinf(v)) msg << (v > 0 ? "Inf" : "-Inf");
-    else msg << v;
-    msg << " (beyond the range of int)";
-    throw std::runtime_error(msg.str());
-  }
+  if (beyond_int(v)) refuse_beyond_int(name, "a single whole number", v, "");
   return Rcpp::as<int>(x);
 }
 

@@ -161,6 +161,20 @@ test_that("a whole number beyond the range of int names itself as given, without
   expect_error(call_with(base, "single_predict", list(M = 2^31 - 0.5)), "Unexpected number of tree strings!", fixed = TRUE)
 })
 
+test_that("an element of an integer vector beyond the range of int names itself and its place", {
+  base <- argument_kind_baselines()
+  cases <- list(
+    list("multi_fit", list(M = 1e10), "M: expected an integer vector, got 10000000000 at element 1 (beyond the range of int)"),
+    list("single_fit_heteroskedastic", list(M = c(2, -Inf)), "M: expected an integer vector, got -Inf at element 2 (beyond the range of int)"),
+    list("single_poisson_fit", list(Y_train = c(rep(0, 11), 3e9)),
+         "Y_train: expected an integer vector, got 3000000000 at element 12 (beyond the range of int)"),
+    list("rescale_beta_mean", list(z_col_id = c(0, 2^31)), "z_col_id: expected an integer vector, got 2147483648 at element 2 (beyond the range of int)"))
+  for (cs in cases) {
+    expect_no_warning(err <- tryCatch(call_with(base, cs[[1]], cs[[2]]), error = identity))
+    expect_identical(conditionMessage(err), cs[[3]], info = paste(cs[[1]], paste(names(cs[[2]]), collapse = ", ")))
+  }
+})
+
 test_that("a whole number given as NA is reported as NA", {
   base <- argument_kind_baselines()
   cases <- list(
