@@ -95,13 +95,113 @@ bool lanczos_on_inverse(int n, Solve solve, std::vector<double>& x) {
   return false;
 }
 
+// Solves L x = b on a tree (b of mean zero) by eliminating leaves: the flow
+// over the edge above v carries what the vertices below v inject,
+// w (x_v - x_parent) = that sum. order lists every parent before its
+// children; below is scratch.
+void solve_on_tree(const std::vector<int>& parent, const std::vector<double>& parent_weight,
+                   const std::vector<int>& order, const std::vector<double>& b, std::vector<double>& sol,
+                   std::vector<double>& below) {
+  const int n = static_cast<int>(parent.size());
+  below = b;
+  for (int k = n - 1; k > 0; --k) {
+    int v = order[k];
+    below[parent[v]] += below[v];
+  }
+  sol.assign(n, 0.0);
+  for (int k = 1; k < n; ++k) {
+    int v = order[k];
+    sol[v] = sol[parent[v]] + below[v] / parent_weight[v];
+  }
+}
+
+int find_root(std::vector<int>& up, int v) {
+  while (up[v] != v) {
+    up[v] = up[up[v]];
+    v = up[v];
+  }
+  return v;
+}
+
+// The spanning tree of greatest total weight (Kruskal; ties keep the order
+// of the entries), hung from vertex 0. False when the graph is not
+// connected.
+bool heaviest_spanning_tree(const sparse_laplacian& L, std::vector<int>& parent, std::vector<double>& parent_weight,
+                            std::vector<int>& order) {
+  const int n = L.n;
+  std::vector<int> owner(L.neighbour.size()), entries;
+  for (int i = 0; i < n; ++i)
+    for (int k = L.first[i]; k < L.first[i + 1]; ++k) {
+      owner[k] = i;
+      if (L.neighbour[k] > i) entries.push_back(k);
+    }
+  std::stable_sort(entries.begin(), entries.end(), [&L](int a, int b) { return L.weight[a] > L.weight[b]; });
+  std::vector<int> up(n);
+  for (int v = 0; v < n; ++v) up[v] = v;
+  // the tree's edges as entries, twice each, grouped by vertex afterwards
+  std::vector<int> count(n + 1, 0), kept;
+  for (int k : entries) {
+    int a = find_root(up, owner[k]), b = find_root(up, L.neighbour[k]);
+    if (a == b) continue;
+    up[a] = b;
+    kept.push_back(k);
+    ++count[owner[k] + 1];
+    ++count[L.neighbour[k] + 1];
+    if (static_cast<int>(kept.size()) == n - 1) break;
+  }
+  if (static_cast<int>(kept.size()) != n - 1) return false;
+  for (int v = 0; v < n; ++v) count[v + 1] += count[v];
+  std::vector<int> fill(count.begin(), count.end() - 1), other(2 * (n - 1)), via(2 * (n - 1));
+  for (int k : kept) {
+    int a = owner[k], b = L.neighbour[k];
+    other[fill[a]] = b;
+    via[fill[a]++] = k;
+    other[fill[b]] = a;
+    via[fill[b]++] = k;
+  }
+  parent.assign(n, -1);
+  parent_weight.assign(n, 0.0);
+  order.assign(1, 0);
+  std::vector<char> seen(n, 0);
+  seen[0] = 1;
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    int v = order[k];
+    for (int c = count[v]; c < count[v + 1]; ++c) {
+      if (seen[other[c]]) continue;
+      seen[other[c]] = 1;
+      parent[other[c]] = v;
+      parent_weight[other[c]] = L.weight[via[c]];
+      order.push_back(other[c]);
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
-bool fiedler_vector_graph(const sparse_laplacian& L, std::vector<double>& x) {
+bool fiedler_vector_graph(const sparse_laplacian& L, std::vector<double>& x, fiedler_work* work_done) {
   const int n = L.n;
   if (n < 2) return false;
   for (double w : L.weight)
     if (!usable_weight(w)) return false;
+  // Equal weights on a graph with cycles: the degrees precondition well.
+  // Unequal weights make the Laplacian badly conditioned along chains of
+  // light edges, which the degrees do not see; the heaviest spanning tree,
+  // solved exactly by eliminating leaves, carries those chains (and a graph
+  // that is a tree is solved in one step).
+  bool by_degrees = static_cast<long>(L.neighbour.size()) > 2L * (n - 1);
+  for (double w : L.weight) by_degrees = by_degrees && w == L.weight[0];
+  std::vector<int> parent, order;
+  std::vector<double> parent_weight, below;
+  if (!by_degrees && !heaviest_spanning_tree(L, parent, parent_weight, order)) return false;
+  auto precondition = [&](const std::vector<double>& r, std::vector<double>& z) {
+    if (by_degrees) {
+      for (int i = 0; i < n; ++i) z[i] = r[i] / L.degree[i];
+    } else {
+      solve_on_tree(parent, parent_weight, order, r, z, below);
+      remove_mean(z);
+    }
+  };
   std::vector<double> r(n), z(n), p(n), Ap(n);
   auto apply = [&L, n](const std::vector<double>& v, std::vector<double>& out) {
     for (int i = 0; i < n; ++i) {
@@ -110,6 +210,11 @@ bool fiedler_vector_graph(const sparse_laplacian& L, std::vector<double>& x) {
       out[i] = s;
     }
   };
+  // A residual of 1e-11 relative to b, or one that rounding alone explains:
+  // on a badly conditioned Laplacian the residual of even the exact solution
+  // is about the unit roundoff times |L| |x|, far above 1e-11 |b|.
+  double norm_L = 0.0;
+  for (double d : L.degree) norm_L = std::max(norm_L, 2.0 * d);
   const long max_iterations = 20L * n + 200;
   // an iteration touches every vertex and every entry; the interrupt checks
   // come after a fixed amount of such work, so that they stay a second or
@@ -117,15 +222,18 @@ bool fiedler_vector_graph(const sparse_laplacian& L, std::vector<double>& x) {
   const long work_per_iteration = static_cast<long>(n) + static_cast<long>(L.neighbour.size());
   const long work_per_check = 1L << 22;
   long work = 0;
+  fiedler_work count;
   auto solve = [&](const std::vector<double>& b, std::vector<double>& sol) {
+    ++count.solves;
     sol.assign(n, 0.0);
     r = b;
     double b_norm = std::sqrt(dot(b, b));
     if (!(b_norm > 0.0)) return true;
-    for (int i = 0; i < n; ++i) z[i] = r[i] / L.degree[i];
+    precondition(r, z);
     p = z;
     double rz = dot(r, z);
     for (long it = 0; it < max_iterations; ++it) {
+      ++count.iterations;
       work += work_per_iteration;
       if (work >= work_per_check) {
         work = 0;
@@ -139,8 +247,9 @@ bool fiedler_vector_graph(const sparse_laplacian& L, std::vector<double>& x) {
         sol[i] += step * p[i];
         r[i] -= step * Ap[i];
       }
-      if (std::sqrt(dot(r, r)) <= 1e-11 * b_norm) return true;
-      for (int i = 0; i < n; ++i) z[i] = r[i] / L.degree[i];
+      double r_norm = std::sqrt(dot(r, r));
+      if (r_norm <= 1e-11 * b_norm || r_norm <= 1e-12 * (b_norm + norm_L * std::sqrt(dot(sol, sol)))) return true;
+      precondition(r, z);
       double rz_next = dot(r, z);
       double ratio = rz_next / rz;
       rz = rz_next;
@@ -148,7 +257,9 @@ bool fiedler_vector_graph(const sparse_laplacian& L, std::vector<double>& x) {
     }
     return false;
   };
-  return lanczos_on_inverse(n, solve, x);
+  bool found = lanczos_on_inverse(n, solve, x);
+  if (work_done) *work_done = count;
+  return found;
 }
 
 bool fiedler_vector_tree(const std::vector<int>& parent, const std::vector<double>& parent_weight,
@@ -157,20 +268,9 @@ bool fiedler_vector_tree(const std::vector<int>& parent, const std::vector<doubl
   if (n < 2) return false;
   for (int v = 0; v < n; ++v)
     if (parent[v] >= 0 && !usable_weight(parent_weight[v])) return false;
-  std::vector<double> below(n);
-  // The flow over the edge above v carries what the vertices below v
-  // inject: w (x_v - x_parent) = that sum.
+  std::vector<double> below;
   auto solve = [&](const std::vector<double>& b, std::vector<double>& sol) {
-    below = b;
-    for (int k = n - 1; k > 0; --k) {
-      int v = order[k];
-      below[parent[v]] += below[v];
-    }
-    sol.assign(n, 0.0);
-    for (int k = 1; k < n; ++k) {
-      int v = order[k];
-      sol[v] = sol[parent[v]] + below[v] / parent_weight[v];
-    }
+    solve_on_tree(parent, parent_weight, order, b, sol, below);
     return true;
   };
   return lanczos_on_inverse(n, solve, x);

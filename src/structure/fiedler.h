@@ -21,9 +21,18 @@ struct sparse_laplacian {
   std::vector<double> degree;
 };
 
-// By conjugate gradients (preconditioned by the degrees). False when a
-// weight is not positive and finite or the iterations do not converge.
-bool fiedler_vector_graph(const sparse_laplacian& L, std::vector<double>& x);
+// What a graph solve took: linear solves and conjugate gradient iterations.
+struct fiedler_work {
+  long solves = 0;
+  long iterations = 0;
+};
+
+// By conjugate gradients, preconditioned by the degrees when all weights are
+// equal and the graph has a cycle, and by the heaviest spanning tree
+// otherwise. False when a weight is
+// not positive and finite or the iterations do not converge. work_done, when
+// given, receives the work it took.
+bool fiedler_vector_graph(const sparse_laplacian& L, std::vector<double>& x, fiedler_work* work_done = 0);
 
 // A tree over vertices 0..n-1: parent[v] (-1 for the root), the weight of the
 // edge to the parent, and an order in which every parent comes before its

@@ -455,9 +455,8 @@ void level_graph::explain_weights() const {
 
 // The Fiedler split of the selection's graph, or of its spanning tree (hung
 // from the root when sparse_ready): dense up to dense_limit_ levels, sparse
-// above. Edge weights many orders of magnitude apart can keep the conjugate
-// gradients from settling; the dense split then still serves cuts of up to
-// dense_fallback_limit levels.
+// above. Should the conjugate gradients not settle, the dense split still
+// serves cuts of up to dense_fallback_limit levels.
 void level_graph::fiedler_cut(bool tree, bool sparse_ready, std::set<int>& l_vals, std::set<int>& r_vals,
                               std::set<int>& levels) {
   const int n = static_cast<int>(selected_.size());

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "structure/fiedler.h"
 #include "structure/graph.h"
 #include "structure/level_graph.h"
 
@@ -493,25 +494,98 @@ TEST(LevelGraph, SparseSplitOfWeightsItCannotUseFailsAsTheDenseOneDoes) {
   }
 }
 
-// Edge weights a few orders of magnitude apart along a long path keep the
-// conjugate gradients of the sparse graph solver from settling: the cut is
-// then the dense split itself, sides included, rather than a failed fit.
-TEST(LevelGraph, SpectralCutsTheSparseSolverCannotSettleAreTheDenseSplit) {
-  std::mt19937 rng(1);
+namespace {
+
+// Weights 10^-3..10^3 on every edge of g.
+graph_case spread_weights(graph_case g, unsigned seed) {
+  std::mt19937 rng(seed);
   std::uniform_real_distribution<double> u(-3.0, 3.0);
-  graph_case g;
-  for (int i = 0; i + 1 < 300; ++i) g.edges.push_back(edge(code(i), code(i + 1), std::pow(10.0, u(rng))));
-  g.levels = codes(300);
-  level_graph sparse = prepared_for(g), dense = prepared_for(g);
-  sparse.set_dense_limit(0);
-  dense.set_dense_limit(1 << 30);
-  std::set<int> l1, r1, l2, r2;
+  for (edge& e : g.edges) e.weight = std::pow(10.0, u(rng));
+  g.name += " spread";
+  return g;
+}
+
+// The Laplacian of a graph over levels code(0)..code(n - 1).
+sparse_laplacian laplacian_of(const graph_case& g) {
+  const int n = static_cast<int>(g.levels.size());
+  std::vector<std::map<int, double> > row(n);
+  for (const edge& e : g.edges) {
+    int a = (e.source - 5) / 3, b = (e.sink - 5) / 3;
+    if (a == b) continue;
+    row[a][b] = row[b][a] = e.weight;
+  }
+  sparse_laplacian L;
+  L.n = n;
+  L.first.assign(1, 0);
+  L.degree.assign(n, 0.0);
+  for (int i = 0; i < n; ++i) {
+    for (const std::pair<const int, double>& c : row[i]) {
+      L.neighbour.push_back(c.first);
+      L.weight.push_back(c.second);
+      L.degree[i] += c.second;
+    }
+    L.first.push_back(static_cast<int>(L.neighbour.size()));
+  }
+  return L;
+}
+
+}  // namespace
+
+// Edge weights many orders of magnitude apart make the Laplacian badly
+// conditioned along chains of light edges; the sparse split still equals the
+// dense one up to sides, and the preconditioned gradients take a few dozen
+// steps per solve, one on a graph that is a tree.
+TEST(LevelGraph, SparseSplitsOfWidelySpreadWeightsEqualTheDenseOnes) {
+  struct spread_case {
+    graph_case g;
+    long steps_per_solve;
+  };
+  std::vector<spread_case> table = {{spread_weights(path_case(300, 1), 1), 1},
+                                    {spread_weights(grid_case(20, 30), 2), 60},
+                                    {spread_weights(knn_case(400, 4, 31, false), 3), 60}};
+  for (spread_case& c : table) {
+    graph_case& g = c.g;
+    level_graph sparse = prepared_for(g), dense = prepared_for(g);
+    sparse.set_dense_limit(0);
+    dense.set_dense_limit(1 << 30);
+    std::set<int> l1, r1, l2, r2;
+    RNG gen;
+    int ct = 1;
+    graph_partition(l1, r1, &sparse, g.edges, g.levels, ct, gen);
+    graph_partition(l2, r2, &dense, g.edges, g.levels, ct, gen);
+    edges_t induced = get_induced_edges(g.edges, g.levels);
+    ASSERT_TRUE(split_well_defined(induced, g.levels)) << g.name;
+    EXPECT_TRUE(same_up_to_sides(l1, r1, l2, r2)) << g.name;
+    EXPECT_FALSE(l1.empty()) << g.name;
+    EXPECT_FALSE(r1.empty()) << g.name;
+    std::vector<double> x;
+    fiedler_work work;
+    ASSERT_TRUE(fiedler_vector_graph(laplacian_of(g), x, &work)) << g.name;
+    EXPECT_GT(work.solves, 0);
+    EXPECT_LE(work.iterations, c.steps_per_solve * work.solves) << g.name;
+  }
+}
+
+// Above the dense fallback a path of 3,000 levels with such weights is cut
+// by the sparse solver alone: the Fiedler vector of a path is monotone, so
+// the split is a prefix of the path and its rest.
+TEST(LevelGraph, LongPathsOfWidelySpreadWeightsAreCutIntoTwoRuns) {
+  const int n = 3000;
+  graph_case g = spread_weights(path_case(n, 1), 4);
+  level_graph prepared = prepared_for(g);
+  std::set<int> l, r;
   RNG gen;
   int ct = 1;
-  graph_partition(l1, r1, &sparse, g.edges, g.levels, ct, gen);
-  graph_partition(l2, r2, &dense, g.edges, g.levels, ct, gen);
-  EXPECT_EQ(l1, l2);
-  EXPECT_EQ(r1, r2);
-  EXPECT_FALSE(l1.empty());
-  EXPECT_FALSE(r1.empty());
+  graph_partition(l, r, &prepared, g.edges, g.levels, ct, gen);
+  ASSERT_FALSE(l.empty());
+  ASSERT_FALSE(r.empty());
+  EXPECT_EQ(l.size() + r.size(), static_cast<std::size_t>(n));
+  // l holds level code(0) exactly when the vector's first entry is negative:
+  // either way, one side is code(0)..code(k - 1)
+  const std::set<int>& head = l.count(code(0)) ? l : r;
+  for (int i = 0; i < static_cast<int>(head.size()); ++i) EXPECT_TRUE(head.count(code(i))) << i;
+  std::vector<double> x;
+  fiedler_work work;
+  ASSERT_TRUE(fiedler_vector_graph(laplacian_of(g), x, &work));
+  EXPECT_EQ(work.iterations, work.solves);
 }
