@@ -210,9 +210,11 @@ bool fiedler_vector_graph(const sparse_laplacian& L, std::vector<double>& x, fie
       out[i] = s;
     }
   };
-  // A residual of 1e-11 relative to b, or one that rounding alone explains:
-  // on a badly conditioned Laplacian the residual of even the exact solution
-  // is about the unit roundoff times |L| |x|, far above 1e-11 |b|.
+  // A residual of 1e-11 relative to b, or one within a hundred unit
+  // roundoffs of |L| |x|: on a badly conditioned Laplacian the residual of
+  // even the exact solution is about the unit roundoff times |L| |x|, far
+  // above 1e-11 |b|. A looser bound lets the Lanczos steps run on rougher
+  // solves and take more of them.
   double norm_L = 0.0;
   for (double d : L.degree) norm_L = std::max(norm_L, 2.0 * d);
   const long max_iterations = 20L * n + 200;
@@ -248,7 +250,7 @@ bool fiedler_vector_graph(const sparse_laplacian& L, std::vector<double>& x, fie
         r[i] -= step * Ap[i];
       }
       double r_norm = std::sqrt(dot(r, r));
-      if (r_norm <= 1e-11 * b_norm || r_norm <= 1e-12 * (b_norm + norm_L * std::sqrt(dot(sol, sol)))) return true;
+      if (r_norm <= 1e-11 * b_norm || r_norm <= 1e-14 * norm_L * std::sqrt(dot(sol, sol))) return true;
       precondition(r, z);
       double rz_next = dot(r, z);
       double ratio = rz_next / rz;
