@@ -77,8 +77,6 @@ std::string describe_value(SEXP x) {
   }
 }
 
-std::string whole_number_text(int v) { return v == NA_INTEGER ? std::string("NA") : std::to_string(v); }
-
 void refuse_argument(const char* name, const char* expected, SEXP x) {
   throw std::runtime_error(std::string(name) + ": expected " + expected + ", got " + describe_value(x));
 }

@@ -48,10 +48,6 @@ bool numeric_like(SEXP x);
 // "a numeric vector of length 2", "an integer matrix", "a function", ...
 std::string describe_value(SEXP x);
 
-// A whole number as a message shows it: "NA" for R's NA, which an int holds
-// as its smallest value.
-std::string whole_number_text(int v);
-
 // Stops with "<name>: expected <expected>, got <describe_value(x)>".
 [[noreturn]] void refuse_argument(const char* name, const char* expected, SEXP x);
 

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "entry/comembership.h"
-#include "entry/entry_args.h"
 #include "model/console.h"
 #include "model/draw_rule.h"
 #include "model/ensemble.h"

@@ -14,10 +14,9 @@ std::string str(long long v) {
   s << v;
   return s.str();
 }
-
-// An int argument's value as a message shows it: R's NA (INT_MIN) as "NA".
-std::string int_str(int v) { return v == NA_INTEGER ? std::string("NA") : str(v); }
 }  // namespace
+
+std::string whole_number_text(int v) { return v == NA_INTEGER ? std::string("NA") : str(v); }
 
 void check_finite_outcome(const Rcpp::NumericVector& y, const char* name) {
   for (R_xlen_t i = 0; i < y.size(); ++i)
@@ -30,14 +29,14 @@ void check_max_iter(int max_iter) {
 }
 
 void check_tree_count(int M) {
-  if (M < 0) fail("M must not be negative, got " + int_str(M));
+  if (M < 0) fail("M must not be negative, got " + whole_number_text(M));
 }
 
 void check_chain(const chain_args& c, int M) {
-  if (c.nd < 1) fail("nd must be at least 1, got " + int_str(c.nd));
-  if (c.burn < 0) fail("burn must not be negative, got " + int_str(c.burn));
-  if (c.thin < 1) fail("thin must be at least 1, got " + int_str(c.thin));
-  if (c.print_every < 1) fail("print_every must be at least 1, got " + int_str(c.print_every));
+  if (c.nd < 1) fail("nd must be at least 1, got " + whole_number_text(c.nd));
+  if (c.burn < 0) fail("burn must not be negative, got " + whole_number_text(c.burn));
+  if (c.thin < 1) fail("thin must be at least 1, got " + whole_number_text(c.thin));
+  if (c.print_every < 1) fail("print_every must be at least 1, got " + whole_number_text(c.print_every));
   check_tree_count(M);
   long long total = static_cast<long long>(c.burn) + static_cast<long long>(c.nd - 1) * c.thin + 1;
   if (total > INT_MAX) fail("burn + (nd - 1) * thin + 1 iterations exceed the largest supported count, got " + str(total));

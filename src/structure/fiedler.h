@@ -29,9 +29,9 @@ struct fiedler_work {
 
 // By conjugate gradients, preconditioned by the degrees when all weights are
 // equal and the graph has a cycle, and by the heaviest spanning tree
-// otherwise. False when a weight is
-// not positive and finite or the iterations do not converge. work_done, when
-// given, receives the work it took.
+// otherwise. False when a weight is not positive and finite or the
+// iterations do not converge. work_done, when given, receives the work it
+// took (the tests bound it).
 bool fiedler_vector_graph(const sparse_laplacian& L, std::vector<double>& x, fiedler_work* work_done = 0);
 
 // A tree over vertices 0..n-1: parent[v] (-1 for the root), the weight of the
