@@ -31,11 +31,12 @@ double RNG::chi_square(double df) { return Rf_rchisq(df); }
 
 namespace {
 // Gumbel-max over n unnormalised weights given by their logs log_w(0) ..
-// log_w(n - 1): one exponential draw per weight, taken after its log.
+// log_w(n - 1): one exponential draw per weight, taken after its log. The
+// first index of the largest term above `floor` wins; 0 when none exceeds it.
 template <class LogWeight>
-int gumbel_max(int n, LogWeight log_w) {
+int gumbel_max(int n, LogWeight log_w, double floor = RNG::categorical_floor) {
   if (n <= 1) return 0;
-  double best = -100.0;
+  double best = floor;
   int result = 0;
   for (int i = 0; i < n; ++i) {
     double lw = log_w(i);
@@ -57,19 +58,19 @@ int RNG::categorical(std::vector<double>* w) {
   return gumbel_max(static_cast<int>(w->size()), [w](int i) { return std::log(w->at(i)); });
 }
 
-int RNG::categorical_log(const double* log_w, int n) {
-  return gumbel_max(n, [log_w](int i) { return log_w[i]; });
+int RNG::categorical_log(const double* log_w, int n, double floor) {
+  return gumbel_max(n, [log_w](int i) { return log_w[i]; }, floor);
 }
 
 // With one log weight c for all, lw - log(e) falls as e grows (log is
 // monotone up to rounding far below the band used here): only the draws
 // within a relative 1e-9 of the smallest can reach the maximum, and only
 // they need their log. The same index as the loop above.
-int RNG::categorical_equal(double log_w, int n, std::vector<double>& scratch) {
+int RNG::categorical_equal(double log_w, int n, std::vector<double>& scratch, double floor) {
   if (n <= 1) return 0;
   if (!(std::fabs(log_w) < 1e3)) {
     scratch.assign(n, log_w);
-    return categorical_log(scratch.data(), n);
+    return categorical_log(scratch.data(), n, floor);
   }
   scratch.resize(n);
   double smallest = 0.0;
@@ -78,7 +79,7 @@ int RNG::categorical_equal(double log_w, int n, std::vector<double>& scratch) {
     if (i == 0 || scratch[i] < smallest) smallest = scratch[i];
   }
   const double band = smallest * (1.0 + 1e-9);
-  double best = -100.0;
+  double best = floor;
   int result = 0;
   for (int i = 0; i < n; ++i) {
     if (scratch[i] > band) continue;

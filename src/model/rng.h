@@ -20,12 +20,18 @@ public:
   double chi_square(double df);
   int categorical(std::vector<double>& w);
   int categorical(std::vector<double>* w);
+  // categorical(w) keeps the first index whose term log(w[i]) - log(E_i)
+  // is the largest above this floor, and returns 0 when no term exceeds it.
+  static constexpr double categorical_floor = -100.0;
   // The same draw as categorical(w) given log(w[i]) for i < n: the same
-  // random numbers and the same index.
-  int categorical_log(const double* log_w, int n);
-  // The same draw as categorical(w) for n weights that all have the log
+  // random numbers and the same index. With floor -infinity the draw follows
+  // any positive weights, however small (weights of 1e-50 are drawn as if
+  // scaled up); it gives the same index as the default floor whenever some
+  // term exceeds that floor.
+  int categorical_log(const double* log_w, int n, double floor = categorical_floor);
+  // The same draw as categorical_log for n weights that all have the log
   // log_w (scratch: working storage).
-  int categorical_equal(double log_w, int n, std::vector<double>& scratch);
+  int categorical_equal(double log_w, int n, std::vector<double>& scratch, double floor = categorical_floor);
   double lo_trunc_std_norm(double a);
   double lo_trunc_norm(double mu, double a);
   double hi_trunc_norm(double mu, double b);

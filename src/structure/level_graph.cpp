@@ -92,6 +92,10 @@ level_graph::level_graph(const std::vector<edge>& edges, const std::set<int>& ve
     weight_[kb] = w;
   }
   for (std::size_t k = 0; k < weight_.size(); ++k) log_weight_[k] = std::log(weight_[k]);
+  vertex_weight_.assign(n, 0.0);
+  for (int v = 0; v < n; ++v)
+    for (int k = first_[v]; k < first_[v + 1]; ++k) vertex_weight_[v] += weight_[k];
+  if (!weight_.empty()) min_weight_ = *std::min_element(weight_.begin(), weight_.end());
   equal_weights_.assign(n, 1);
   for (int v = 0; v < n; ++v)
     for (int k = first_[v] + 1; k < first_[v + 1]; ++k)
@@ -200,7 +204,7 @@ bool level_graph::wilson_walks(RNG& gen) {
   int in_tree = 1;
   if (in_tree == n) return true;
 
-  const double max_steps = 10.0 * std::pow(static_cast<double>(n), 3.0);
+  const unsigned long long max_steps = step_limit();
   int walks = 0;
   while (true) {
     int start_pos = fenwick_select(outside_count_, static_cast<int>(uniform_position(n - in_tree, gen.uniform(0.0, 1.0))));
@@ -223,6 +227,39 @@ void level_graph::drop_tree() {
   tree_cleared_ = true;
 }
 
+// A walk on n levels with positive weights, started anywhere, meets the tree
+// (which holds the root) after at most n (n - 1) D / w steps on average, D
+// being the largest sum of the weights of a level's edges and w the smallest
+// edge weight among the selected levels. The limit, 10 n^3 times D / w (and
+// never below 10 n^3), is at least 10 n times that mean, which a walk
+// outlasts with a probability below 2^-(5 n). Held in 64 bits; beyond them it
+// saturates.
+unsigned long long level_graph::step_limit() const {
+  const double n = static_cast<double>(selected_.size());
+  double most = 0.0, least = 0.0;
+  if (all_selected_) {
+    if (!vertex_weight_.empty()) most = *std::max_element(vertex_weight_.begin(), vertex_weight_.end());
+    least = min_weight_;
+  } else {
+    bool any = false;
+    for (int v : selected_) {
+      double sum = 0.0;
+      for (int k = first_[v]; k < first_[v + 1]; ++k) {
+        if (!mask_[neighbour_[k]]) continue;
+        sum += weight_[k];
+        if (!any || weight_[k] < least) least = weight_[k];
+        any = true;
+      }
+      most = std::max(most, sum);
+    }
+  }
+  const double spread = (least > 0.0 && most / least > 1.0) ? most / least : 1.0;
+  const double limit = 10.0 * std::pow(n, 3.0) * spread;
+  const double most_steps = 18446744073709549568.0;  // the largest double below 2^64
+  if (!(limit < most_steps)) return ~0ULL;
+  return static_cast<unsigned long long>(std::ceil(limit));
+}
+
 int level_graph::step_choices(int cur, const double*& log_w, const int*& entries) {
   entries = 0;
   if (all_selected_) {
@@ -241,11 +278,11 @@ int level_graph::step_choices(int cur, const double*& log_w, const int*& entries
   return static_cast<int>(step_entry_.size());
 }
 
-void level_graph::loop_erased_walk(int start, double max_steps, RNG& gen) {
+void level_graph::loop_erased_walk(int start, unsigned long long max_steps, RNG& gen) {
   path_.assign(1, start);
   path_entries_.clear();
   path_pos_[start] = 0;
-  double steps = 0.0;
+  unsigned long long steps = 0;
   while (true) {
     int cur = path_.back();
     if (in_tree_[cur]) return;
@@ -257,8 +294,10 @@ void level_graph::loop_erased_walk(int start, double max_steps, RNG& gen) {
       drop_tree();
       return;
     }
-    int pick = equal_weights_[cur] ? gen.categorical_equal(log_w[0], degree, step_draws_)
-                                   : gen.categorical_log(log_w, degree);
+    // no floor: tiny weights are drawn as the same weights scaled up
+    const double no_floor = -HUGE_VAL;
+    int pick = equal_weights_[cur] ? gen.categorical_equal(log_w[0], degree, step_draws_, no_floor)
+                                   : gen.categorical_log(log_w, degree, no_floor);
     int entry = entries ? entries[pick] : first_[cur] + pick;
     int next = neighbour_[entry];
     int at = path_pos_[next];
@@ -271,13 +310,14 @@ void level_graph::loop_erased_walk(int start, double max_steps, RNG& gen) {
       path_.push_back(next);
       path_entries_.push_back(entry);
     }
-    steps += 1.0;
+    ++steps;
     if (++steps_since_check_ == steps_per_check) {
       steps_since_check_ = 0;
       check_user_interrupt();
     }
   }
-  console_line() << "[wilson]: inner loop did not hit tree in " << max_steps << " steps. stopping now";
+  console_line() << "[wilson]: inner loop did not hit tree in " << static_cast<double>(max_steps)
+                 << " steps. stopping now";
   console_line line;
   line << "  LERW currently contains :";
   for (int v : path_) line << " " << code_[v];

@@ -65,7 +65,9 @@ class level_graph {
   // walk's path added to the tree (returns the vertices it adds).
   void drop_tree();
   int step_choices(int cur, const double*& log_w, const int*& entries);
-  void loop_erased_walk(int start, double max_steps, RNG& gen);
+  void loop_erased_walk(int start, unsigned long long max_steps, RNG& gen);
+  // The walks' step limit on the selected subgraph (see wilson_walks).
+  unsigned long long step_limit() const;
   int add_path_to_tree();
   // The steps of partition: whole components to either side (several
   // components), a spectral cut (cut type 1, cached per selection), a cut of
@@ -89,6 +91,8 @@ class level_graph {
   std::vector<double> weight_;
   std::vector<double> log_weight_;
   std::vector<char> equal_weights_;  // whether all of a vertex's entries have one weight
+  std::vector<double> vertex_weight_;  // per vertex: the sum of its entries' weights
+  double min_weight_ = 0.0;            // the smallest weight of any entry
   std::vector<edge> edges_;       // the kept input edges, in input order
   std::vector<int> edge_ends_;    // their ends as vertices, two per edge
   int dense_limit_ = default_dense_limit;

@@ -589,3 +589,84 @@ TEST(LevelGraph, LongPathsOfWidelySpreadWeightsAreCutIntoTwoRuns) {
   ASSERT_TRUE(fiedler_vector_graph(laplacian_of(g), x, &work));
   EXPECT_EQ(work.iterations, work.solves);
 }
+
+// A walk over weights of very different size needs far more steps than one
+// over equal weights (a 3-level path with weights 1 and 0.01: about 200 on
+// average, beyond 10 n^3 = 270 a quarter of the time); the step limit grows
+// with the spread, so the walks finish, draw for draw as the reference's
+// unlimited walks.
+TEST(LevelGraph, WalksOverWidelySpreadWeightsFinishAsTheUnlimitedWalk) {
+  graph_case path3;
+  path3.name = "path3 (1, 0.01)";
+  path3.edges = {edge(code(0), code(1), 1.0), edge(code(1), code(2), 0.01)};
+  path3.levels = codes(3);
+  const std::vector<std::pair<graph_case, int> > cases = {{path3, 200}, {spread_weights(knn_case(30, 4, 2, true), 9), 4}};
+  for (const std::pair<graph_case, int>& c : cases) {
+    graph_case g = c.first;
+    level_graph prepared = prepared_for(g);
+    std::set<int> avail = g.levels;
+    for (int seed = 1; seed <= c.second; ++seed) {
+      edges_t expected, got;
+      double next_expected, next_got;
+      {
+        seeded_rng scope(seed);
+        RNG gen;
+        ref_wilson(expected, g.edges, avail, gen);
+        next_expected = gen.uniform(0.0, 1.0);
+      }
+      {
+        seeded_rng scope(seed);
+        RNG gen;
+        ASSERT_TRUE(prepared.select(avail));
+        prepared.spanning_tree(got, gen);
+        next_got = gen.uniform(0.0, 1.0);
+      }
+      ASSERT_EQ(got.size() + 1, avail.size()) << g.name << " seed " << seed;
+      for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].source, expected[i].source);
+        EXPECT_EQ(got[i].sink, expected[i].sink);
+      }
+      EXPECT_EQ(next_got, next_expected) << g.name << " seed " << seed;
+    }
+  }
+}
+
+// Weights so small that no term of the categorical draw clears its floor
+// (1e-50: log 1e-50 = -115) stood a walk on one edge until the step limit;
+// they now cut as the same weights scaled up, draw for draw.
+TEST(LevelGraph, TinyWeightsCutAsTheSameWeightsScaledUp) {
+  const std::vector<std::vector<double> > weight_sets = {{1, 1, 1, 1}, {1, 2, 3, 4}, {0.5, 1, 4, 0.25}};
+  for (const std::vector<double>& w : weight_sets) {
+    edges_t ordinary, tiny;
+    for (int i = 0; i < 4; ++i) {
+      ordinary.push_back(edge(code(i), code((i + 1) % 4), w[i]));
+      tiny.push_back(edge(code(i), code((i + 1) % 4), 1e-50 * w[i]));
+    }
+    std::set<int> avail = codes(4);
+    for (int cut_type : {2, 3, 4}) {
+      for (int seed = 1; seed <= 30; ++seed) {
+        std::set<int> l_ord, r_ord, l_tiny, r_tiny;
+        double next_ord, next_tiny;
+        {
+          seeded_rng scope(seed);
+          RNG gen;
+          int ct = cut_type;
+          graph_partition(l_ord, r_ord, ordinary, avail, ct, gen);
+          next_ord = gen.uniform(0.0, 1.0);
+        }
+        {
+          seeded_rng scope(seed);
+          RNG gen;
+          int ct = cut_type;
+          graph_partition(l_tiny, r_tiny, tiny, avail, ct, gen);
+          next_tiny = gen.uniform(0.0, 1.0);
+        }
+        ASSERT_FALSE(l_tiny.empty() || r_tiny.empty());
+        // the spectral cut of a spanning tree may come with its sides exchanged
+        const bool same = (l_tiny == l_ord && r_tiny == r_ord) || (cut_type == 4 && l_tiny == r_ord && r_tiny == l_ord);
+        EXPECT_TRUE(same) << "weights " << w[1] << " cut " << cut_type << " seed " << seed;
+        EXPECT_EQ(next_tiny, next_ord);
+      }
+    }
+  }
+}

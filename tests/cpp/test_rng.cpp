@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -17,9 +18,9 @@ typedef std::function<std::vector<double>(RNG&)> draws_fn;
 // R-level twins of the draws that are more than one call into the generator.
 void define_r_helpers() {
   r_eval(
-      "qv_cat <- function(w) {\n"
+      "qv_cat <- function(w, floor = -100) {\n"
       "  n <- length(w); if (n <= 1) return(0)\n"
-      "  best <- -100; res <- 0\n"
+      "  best <- floor; res <- 0\n"
       "  for (i in seq_len(n)) { v <- log(w[i]) - log(rexp(1)); if (v > best) { res <- i - 1; best <- v } }\n"
       "  res }");
   r_eval(
@@ -183,6 +184,60 @@ TEST(Rng, CategoricalEdgeCases) {
     }
     EXPECT_EQ(c005, 2) << seed;
     EXPECT_EQ(ia, ib) << seed;  // weights need not be normalised
+  }
+}
+
+// The walks over level graphs draw without the floor: the largest term wins
+// however small the weights, and wherever some term clears the floor the
+// index is the floored draw's.
+TEST(Rng, CategoricalWithoutFloorFollowsTheLargestTerm) {
+  struct cat_case {
+    std::vector<double> w;
+    const char* r_w;
+  };
+  const cat_case cases[] = {
+      {{1e-50, 1e-50, 1e-50, 1e-50}, "c(1e-50, 1e-50, 1e-50, 1e-50)"},
+      {{1e-60, 3e-60, 2e-60}, "c(1e-60, 3e-60, 2e-60)"},
+      {{1e-300, 1e-300}, "c(1e-300, 1e-300)"},
+      {{0.1, 2.0, 0.5, 3.0, 1e-3}, "c(0.1, 2, 0.5, 3, 1e-3)"},
+      {{0.0, 1e-80, 0.0}, "c(0, 1e-80, 0)"},
+  };
+  const double no_floor = -HUGE_VAL;
+  std::vector<double> scratch;
+  for (const cat_case& cc : cases) {
+    SCOPED_TRACE(cc.r_w);
+    std::vector<double> log_w;
+    for (double x : cc.w) log_w.push_back(std::log(x));
+    const int n = static_cast<int>(log_w.size());
+    const bool equal = std::equal(log_w.begin() + 1, log_w.end(), log_w.begin());
+    for (int seed = 1; seed <= 12; ++seed) {
+      const std::string r_code = std::string("qv_cat(") + cc.r_w + ", -Inf)";
+      expect_same_stream(seed, [&](RNG& g) { return one(g.categorical_log(log_w.data(), n, no_floor)); }, r_code);
+      if (equal)
+        expect_same_stream(seed, [&](RNG& g) { return one(g.categorical_equal(log_w[0], n, scratch, no_floor)); },
+                           r_code);
+    }
+  }
+  // weights scaled by 1e-60 draw what the unscaled ones draw
+  RNG gen;
+  for (int seed = 1; seed <= 200; ++seed) {
+    std::vector<double> a = {std::log(0.4), std::log(1.7), std::log(0.05), std::log(2.2)}, b = a;
+    for (double& x : b) x += std::log(1e-60);
+    int ia, ib, ic;
+    {
+      seeded_rng s(seed);
+      ia = gen.categorical_log(a.data(), 4);
+    }
+    {
+      seeded_rng s(seed);
+      ib = gen.categorical_log(b.data(), 4, no_floor);
+    }
+    {
+      seeded_rng s(seed);
+      ic = gen.categorical_log(a.data(), 4, no_floor);
+    }
+    EXPECT_EQ(ia, ib) << seed;
+    EXPECT_EQ(ia, ic) << seed;
   }
 }
 

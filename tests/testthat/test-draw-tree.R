@@ -325,3 +325,39 @@ test_that("a level graph with a non-positive or non-finite weight is refused bef
     }
   }
 })
+
+# A walk over weights of very different size takes far more steps than one
+# over equal weights; the walk's step limit grows with that spread, so such
+# graphs no longer stop a call (a 3-level path with weights 1 and 0.01 did
+# under cut types 2 to 4). Weights so small that their logarithms fall below
+# -100 (1e-50) walk as the same weights scaled up, draw for draw.
+test_that("level graphs with widely spread or tiny weights are cut under every walk-based cut type", {
+  x <- matrix(rep(0:2, 4), 1, 12)
+  path <- list(cbind(c(0, 1), c(1, 2), c(1, 0.01)))
+  for (cut in 2:4) {
+    for (seed in 1:10) {
+      set.seed(seed)
+      res <- draw_tree_prior(tX_cat = x, cat_levels_list = list(0:2), edge_mat_list = path, cut_type = cut,
+                             beta = 0.5, nd = 200L)
+      expect_gt(sum(res$varcounts), 0)
+    }
+  }
+  x4 <- matrix(rep(0:3, 5), 1, 20)
+  cycle <- function(w) list(cbind(0:3, c(1:3, 0), w))
+  for (w in list(rep(1, 4), c(1, 2, 3, 4))) {
+    for (cut in 2:3) {
+      for (seed in 1:5) {
+        set.seed(seed)
+        ordinary <- draw_tree_prior(tX_cat = x4, cat_levels_list = list(0:3), edge_mat_list = cycle(w),
+                                    cut_type = cut, beta = 0.5, nd = 30L)
+        set.seed(seed)
+        tiny <- draw_tree_prior(tX_cat = x4, cat_levels_list = list(0:3), edge_mat_list = cycle(1e-50 * w),
+                                cut_type = cut, beta = 0.5, nd = 30L)
+        expect_identical(tiny, ordinary)
+      }
+    }
+    set.seed(3)
+    expect_gt(sum(draw_tree_prior(tX_cat = x4, cat_levels_list = list(0:3), edge_mat_list = cycle(1e-50 * w),
+                                  cut_type = 4L, beta = 0.5, nd = 30L)$varcounts), 0)
+  }
+})
