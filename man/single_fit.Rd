@@ -110,7 +110,8 @@ as text for \code{\link{single_predict}}.
   \item{mu0}{number: mean of the normal prior of every leaf value, on the scale
     of \code{Y_train}. 0 for a centred outcome.}
   \item{tau}{positive number: standard deviation of that prior. Usual:
-    \code{0.5 / (2 * sqrt(M))} for an outcome mapped to [-0.5, 0.5].}
+    \code{0.5 / (2 * sqrt(M))} for an outcome mapped to [-0.5, 0.5],
+    \code{1 / sqrt(M)} for z-scores (see \sQuote{Scales and the usual prior}).}
   \item{sigma_init}{positive number: the error standard deviation the chain starts
     from, e.g. \code{sd(Y_train)}.}
   \item{nu, lambda}{numbers, 0 or more: the prior of sigma^2 is scaled inverse
@@ -163,7 +164,13 @@ as text for \code{\link{single_predict}}.
     level on the same scale (\code{sd(y_s)}, or the residual standard deviation
     of a linear model); \code{sigma_init = sigma_hat}. Fits and sigma come back
     on that scale: \code{min(y) + (max(y) - min(y)) * (f + 0.5)} and
-    \code{(max(y) - min(y)) * sigma}.
+    \code{(max(y) - min(y)) * sigma}. Z-scores,
+    \code{y_s = (y - mean(y)) / sd(y)} with \code{tau = 1 / sqrt(M)} (and
+    \code{sigma_hat} on that scale), serve as well: the sum of the leaves then
+    has prior standard deviation sd(y) instead of a quarter of the range, a
+    little more shrinkage on large samples; the varying-coefficient fits
+    (\code{\link{multi_fit}}) use them, since their coefficients go back to the
+    raw scale by a centre and a scale.
 
     An outcome left on its raw scale is fitted without complaint and badly:
     with this prior the trees cannot reach values far from 0, so a fit to
