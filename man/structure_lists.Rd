@@ -44,7 +44,9 @@ level list.
   \code{"[parse_cutpoints]: Not enough cutpoints supplied!"} (console line
   \samp{Only 1 cutpoints supplied for variable X_cont[,1]});
   \code{"cutpoints_list must not hold NaN or NA: the cutpoints of continuous predictor 1 do"};
-  \code{"cutpoints_list: element 2 must be a numeric vector of cutpoints or NULL"}.
+  \code{"cutpoints_list: element 2 must be a numeric vector of cutpoints or NULL"};
+  \code{"cutpoints_list: expected a real number, got 0.5+1i at element 1, entry 2"}
+  (a complex number with an imaginary part; likewise in the other lists).
 }
 \section{cat_levels_list}{
   A list with exactly one element per categorical predictor, in row order:
@@ -64,7 +66,10 @@ level list.
   has level code 6, which is not among the levels given for it"}; with
   \code{save_trees}, \code{"cat_levels_list: level code 7 of categorical
   predictor 1 cannot be written in a tree text; with save_trees the codes
-  of a predictor with 3 levels must be 0 to 2"}.
+  of a predictor with 3 levels must be 0 to 2"}; \code{"cat_levels_list:
+  expected a whole number, got 2.5 at element 1, entry 3"} (a code given as
+  a number that is not whole, which R would cut down to 2; whole numbers
+  held as doubles are read as integers, here and in the other lists).
 }
 \section{edge_mat_list}{
   \code{NULL}, or a list with exactly one element per categorical
@@ -116,14 +121,17 @@ set.seed(1); t1 <- cpu(r <- draw(0.5))
 (t1 - t0) / sum(r$varcounts)                 # seconds per split
 }
 
-  Weights must be positive and finite, and may be of any spread. A walk
+  The level codes of both ends must be whole numbers: an end such as 0.9 is
+  refused, not cut down to 0. Weights must be positive and finite, and may
+  be of any spread. A walk
   steps along an edge with probability proportional to its weight; its
   step limit grows with the ratio of the largest vertex weight (the sum of
   a level's edge weights) to the smallest edge weight among the levels it
   covers, so that walks over very unequal weights (shared border lengths,
   flows, similarities) finish, only later. Only the ratios of the weights
   matter: tiny weights (all 1e-50, say) behave like the same weights scaled
-  up. Messages: \code{"edge_mat_list must
+  up. Messages: \code{"edge_mat_list: expected a whole number, got 0.9 at
+  element 1, row 1, column 1"}; \code{"edge_mat_list must
   have length equal to p_cat!"}; \code{"[parse_graphs]: edge_mat must have
   2 or 3 columns"}; \code{"edge_mat_list: edge_mat of categorical predictor
   1, row 2 (levels 1 and 3): weight 0 is not positive and finite (predictors
@@ -159,7 +167,9 @@ set.seed(1); t1 <- cpu(r <- draw(0.5))
   each a list of a hi_lo_pair (two predictor numbers) and a mapping"};
   \code{"nest_list: hi_lo_pair must name two categorical
   predictors"}; \code{"Every hi-res value must be mapped to a lo-res
-  value!"} (a mapping of the wrong length); \code{"Passed an invalid lo-res
+  value!"} (a mapping of the wrong length); \code{"nest_list: expected a
+  whole number, got 0.5 at element 1, mapping entry 4"} (likewise
+  \samp{hi_lo_pair entry 2}); \code{"Passed an invalid lo-res
   value in this mapping!"} (a coarse level beyond the coarse predictor's
   levels); with \code{nest_c}, \code{"tX_cat_train: observation 3 has level
   2 of categorical predictor 1 and level 1 of categorical predictor 2, which
