@@ -67,6 +67,11 @@ is a \code{nest_list} for the fits and \code{drawTree} (see
       text where numbers belong.
     \item \code{index_offset: expected a single whole number, got an integer vector of length 2}:
       a vector (or \code{NULL}) where a single value belongs.
+    \item \code{X_cat: expected a whole number, got 0.5 at row 2, column 1}:
+      a level code that is not a whole number (a complex number with an imaginary part likewise); likewise
+      \samp{K: expected a whole number, got 2.5 at element 2} and \samp{index_offset: expected a whole number, got 0.5}.
+      Codes held as doubles are compared as whole numbers; a number beyond the range of int in \code{K} or
+      \code{index_offset} reads \samp{K: expected an integer vector, got 3000000000 at element 1 (beyond the range of int)}.
     \item \code{K must hold one level count per column of X_cat (3), got 2}
     \item \code{K must hold non-negative level counts, got -1 for column 2}
   }

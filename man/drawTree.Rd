@@ -139,6 +139,14 @@ A named list:
       likewise \samp{print_every must be at least 1 when verbose is TRUE, got 0}.
     \item \code{nd: expected a single whole number, got 10000000000 (beyond the range of int)}:
       a count R cannot hold as an integer.
+    \item \code{nd: expected a whole number, got 2.5}:
+      a count or a level code given as a number that is not whole, which R would cut down toward zero; likewise
+      for the other counts, and for the codes of \code{tX_cat} and the flags of \code{incl_mat} with the place named,
+      e.g. \samp{tX_cat: expected a whole number, got 0.7 at row 1, column 3}, and for level codes in the
+      structure lists (\link{structure_lists}). Whole numbers held as doubles are read as integers.
+    \item \code{alpha: expected a real number, got 0.5+1i}:
+      a complex number with an imaginary part where a number belongs; \samp{nd: expected a whole number, got 0+1i}
+      where a whole number does.
     \item \code{cutpoints_list needs to have length p_cont!}:
       and the other messages of the structure lists (see \link{structure_lists}).
   }

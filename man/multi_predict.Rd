@@ -115,6 +115,13 @@ A named list:
       a data frame where a matrix belongs (use \code{as.matrix}); \samp{got a character matrix} for text.
     \item \code{print_every: expected a single whole number, got an integer vector of length 2}:
       a vector (or \code{NULL}) where a single value belongs.
+    \item \code{M: expected a whole number, got 2.5 at element 1}:
+      a count or a level code given as a number that is not whole, which R would cut down toward zero; likewise
+      \code{print_every} and the codes of \code{tX_cat}, with the place named:
+      \samp{tX_cat: expected a whole number, got 0.7 at row 1, column 3}. A number beyond the range of int reads
+      \samp{M: expected an integer vector, got 10000000000 at element 1 (beyond the range of int)}.
+    \item \code{tZ: expected a real number, got 0.5+1i at row 1, column 2}:
+      a complex number with an imaginary part where a number belongs.
     \item \code{heteroskedastic: expected TRUE or FALSE, got NA}:
       likewise for every \code{TRUE}/\code{FALSE} argument, by its name.
     \item \code{Need to supply tX_cont or tX_cat!}:

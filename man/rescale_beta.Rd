@@ -74,11 +74,19 @@ equals \code{rescale_beta_mean} of the mean.
       one element of \code{z_col_id} per input coefficient (slice: the third dimension).
     \item \code{z_mean and z_sd must hold at least length(z_col_id) = 3 elements, got 2 and 3}
     \item \code{z_col_id must hold non-negative whole numbers, got -1 at element 2}
+    \item \code{z_col_id: expected a whole number, got 1.9 at element 2}:
+      a coefficient number that is not whole, which R would cut down toward zero; one beyond the range of int reads
+      \samp{z_col_id: expected an integer vector, got 2147483648 at element 2 (beyond the range of int)}.
+    \item \code{y_sd: expected a real number, got 1+1i}:
+      a complex number with an imaginary part where a number belongs; likewise for every other number.
     \item \code{beta_input must hold at least one coefficient (the intercept), got none}
     \item \code{z_sd[2] must be finite and not zero, got 0}:
       a modifier that is constant in the data has no scale to undo; likewise
       \samp{y_sd must be finite and not zero}, \samp{y_mean must be a finite number},
       \samp{z_mean[2] must be a finite number}.
+    \item \code{y_sd / z_sd[2] is not a finite number, got 1e+308 / 0.5}:
+      a scale factor y_sd / z_sd[k] beyond the largest double: a huge \code{y_sd} or a tiny \code{z_sd[k]}; likewise
+      \samp{(y_sd / z_sd[2]) * z_mean[2] is not a finite number, got (2 / 0.01) * 1e+308} for the centring term.
   }
 }
 \seealso{

@@ -65,20 +65,29 @@ input coefficient names stays 0.
   \itemize{
     \item \code{Incorrect number of arguments (5), expecting 6 for '_Quorvane_rescale_beta_mean'}:
       an argument is missing (R's own message; the count varies).
-    \item \code{tX_cont_train: expected a numeric matrix, got a numeric vector of length 24}:
-      a plain vector where a matrix belongs (use \code{matrix(...)} or \code{t(...)}); every argument of the
-      wrong kind is named this way, with the kind it expects and what it got.
+    \item \code{beta_input: expected a numeric matrix, got a numeric vector of length 4}:
+      a plain vector where a matrix belongs (use \code{matrix(...)}); every argument of the
+      wrong kind is named this way, with the kind it expects and what it got (\samp{got an integer array with 3 dimensions}
+      for draws: use \code{rescale_beta}).
     \item \code{y_mean: expected a single number, got a numeric vector of length 2}:
       a vector (or \code{NULL}) where a single value belongs.
     \item \code{[rescale_beta_mean]: length(z_col_id) must equal ncol(beta_input)}:
       one element of \code{z_col_id} per input coefficient (column).
     \item \code{z_mean and z_sd must hold at least length(z_col_id) = 3 elements, got 2 and 3}
     \item \code{z_col_id must hold non-negative whole numbers, got -1 at element 2}
+    \item \code{z_col_id: expected a whole number, got 1.9 at element 2}:
+      a coefficient number that is not whole, which R would cut down toward zero; one beyond the range of int reads
+      \samp{z_col_id: expected an integer vector, got 2147483648 at element 2 (beyond the range of int)}.
+    \item \code{y_sd: expected a real number, got 1+1i}:
+      a complex number with an imaginary part where a number belongs; likewise for every other number.
     \item \code{beta_input must hold at least one coefficient (the intercept), got none}
     \item \code{z_sd[2] must be finite and not zero, got 0}:
       a modifier that is constant in the data has no scale to undo; likewise
       \samp{y_sd must be finite and not zero}, \samp{y_mean must be a finite number},
       \samp{z_mean[2] must be a finite number}.
+    \item \code{y_sd / z_sd[2] is not a finite number, got 1e+308 / 0.5}:
+      a scale factor y_sd / z_sd[k] beyond the largest double: a huge \code{y_sd} or a tiny \code{z_sd[k]}; likewise
+      \samp{(y_sd / z_sd[2]) * z_mean[2] is not a finite number, got (2 / 0.01) * 1e+308} for the centring term.
   }
 }
 \seealso{

@@ -110,7 +110,8 @@ as text for \code{\link{single_predict}}.
   \item{mu0}{number: mean of the normal prior of every leaf value, on the scale
     of \code{Y_train}. 0 for a centred outcome.}
   \item{tau}{positive number: standard deviation of that prior. Usual:
-    \code{0.5 / (2 * sqrt(M))} for an outcome mapped to [-0.5, 0.5].}
+    \code{0.5 / (2 * sqrt(M))} for an outcome mapped to [-0.5, 0.5],
+    \code{1 / sqrt(M)} for z-scores (see \sQuote{Scales and the usual prior}).}
   \item{sigma_init}{positive number: the error standard deviation the chain starts
     from, e.g. \code{sd(Y_train)}.}
   \item{nu, lambda}{numbers, 0 or more: the prior of sigma^2 is scaled inverse
@@ -163,7 +164,13 @@ as text for \code{\link{single_predict}}.
     level on the same scale (\code{sd(y_s)}, or the residual standard deviation
     of a linear model); \code{sigma_init = sigma_hat}. Fits and sigma come back
     on that scale: \code{min(y) + (max(y) - min(y)) * (f + 0.5)} and
-    \code{(max(y) - min(y)) * sigma}.
+    \code{(max(y) - min(y)) * sigma}. Z-scores,
+    \code{y_s = (y - mean(y)) / sd(y)} with \code{tau = 1 / sqrt(M)} (and
+    \code{sigma_hat} on that scale), serve as well: the sum of the leaves then
+    has prior standard deviation sd(y) instead of a quarter of the range, a
+    little more shrinkage on large samples; the varying-coefficient fits
+    (\code{\link{multi_fit}}) use them, since their coefficients go back to the
+    raw scale by a centre and a scale.
 
     An outcome left on its raw scale is fitted without complaint and badly:
     with this prior the trees cannot reach values far from 0, so a fit to
@@ -227,8 +234,10 @@ as doubles.
       likewise for every \code{TRUE}/\code{FALSE} argument, by its name.
     \item \code{tX_cont_train has 4 columns but there are 27 training outcomes}:
       the predictor matrix is not transposed (it needs one \emph{column} per observation), or \code{Y_train} and the predictors differ in length; likewise \code{tX_cat_train}.
-    \item \code{tX_cont_test must be 4 x 5 (training predictors x test observations), got 3 x 5}:
+    \item \code{tX_cont_test must have 4 rows, one per predictor of tX_cont_train (test observations are its columns), got 3 x 5}:
       a test matrix not transposed, or with other predictors than the training one; likewise \code{tX_cat_test}.
+      A test matrix with another number of test observations (columns) than tX_cont_test reads
+      \samp{tX_cat_test has 4 columns but tX_cont_test has 5 columns (one per test observation)}.
     \item \code{a fit with trees needs at least one predictor (tX_cont_train or tX_cat_train)}:
       both predictor matrices are empty.
     \item \code{tX_cont_train must not hold NaN or NA: predictor 2 of observation 7 is NaN or NA}:
@@ -255,6 +264,14 @@ as doubles.
       likewise \samp{thin must be at least 1}, \samp{print_every must be at least 1}, \samp{burn must not be negative}, \samp{M must not be negative}; NA reads \samp{got NA}.
     \item \code{nd: expected a single whole number, got 10000000000 (beyond the range of int)}:
       a count R cannot hold as an integer; likewise for the other counts.
+    \item \code{M: expected a whole number, got 0.5}:
+      a count or a level code given as a number that is not whole, which R would cut down toward zero
+      (\code{M = 0.5} would fit no trees); likewise for every count and flag matrix, with the place named in
+      vectors and matrices, e.g. \samp{tX_cat_train: expected a whole number, got 0.7 at row 1, column 3},
+      and for level codes in the structure lists (\link{structure_lists}). Whole numbers held as doubles are read as integers.
+    \item \code{alpha: expected a real number, got 0.5+1i}:
+      a complex number with an imaginary part where a number belongs; \samp{nd: expected a whole number, got 0+1i}
+      where a whole number does.
     \item \code{alpha must be a number in [0, 1]}:
       likewise \samp{beta must be a number, not negative}.
     \item \code{alpha = 1 and beta = 0 give prior trees with infinitely many leaves on average (every node splits); use a smaller alpha or a larger beta}:

@@ -238,8 +238,10 @@ as doubles.
       likewise \code{incl_mat}.
     \item \code{tX_cont_train has 4 columns but there are 27 training outcomes}:
       the predictor matrix is not transposed (it needs one \emph{column} per observation), or \code{Y_train} and the predictors differ in length; likewise \code{tX_cat_train}.
-    \item \code{tX_cont_test must be 4 x 5 (training predictors x test observations), got 3 x 5}:
+    \item \code{tX_cont_test must have 4 rows, one per predictor of tX_cont_train (test observations are its columns), got 3 x 5}:
       a test matrix not transposed, or with other predictors than the training one; likewise \code{tX_cat_test}.
+      A test matrix with another number of test observations (columns) than tX_cont_test reads
+      \samp{tX_cat_test has 4 columns but tX_cont_test has 5 columns (one per test observation)}.
     \item \code{tX_cont_train must not hold NaN or NA: predictor 2 of observation 7 is NaN or NA}:
       likewise the test matrix; impute or drop such observations.
     \item \code{tX_cat_train: categorical predictor 1 of observation 1 has level code 6, which is not among the levels given for it}:
@@ -262,6 +264,14 @@ as doubles.
       likewise \samp{thin must be at least 1}, \samp{print_every must be at least 1}, \samp{burn must not be negative}, \samp{M must not be negative}; NA reads \samp{got NA}.
     \item \code{nd: expected a single whole number, got 10000000000 (beyond the range of int)}:
       a count R cannot hold as an integer; likewise for the other counts.
+    \item \code{M: expected a whole number, got 2.5 at element 1}:
+      a count or a level code given as a number that is not whole, which R would cut down toward zero
+      (\code{M = 0.5} would fit no trees); likewise for every count and flag matrix, with the place named in
+      vectors and matrices, e.g. \samp{tX_cat_train: expected a whole number, got 0.7 at row 1, column 3},
+      and for level codes in the structure lists (\link{structure_lists}). Whole numbers held as doubles are read as integers.
+    \item \code{alpha: expected a real number, got 0.5+1i at element 2}:
+      a complex number with an imaginary part where a number belongs; \samp{nd: expected a whole number, got 0+1i}
+      where a whole number does.
     \item \code{alpha must be a number in [0, 1]}:
       likewise \samp{beta must be a number, not negative}.
     \item \code{alpha = 1 and beta = 0 give prior trees with infinitely many leaves on average (every node splits); use a smaller alpha or a larger beta}:

@@ -186,7 +186,7 @@ test observations, nd the kept draws, p = p_cont + p_cat the predictors
 (continuous first, then categorical), and total_iter = \code{burn + (nd - 1)
 * thin + 1} the iterations. Vectors come back as one-column matrices, counts
 as doubles.
-  \item{fit_train_mean}{n x 1: at each training observation, the posterior mean of the probability \code{1 / (1 + exp(-f(x_i)))}. Draw by draw the link-scale fit is turned into the probability and then averaged (the mean of the probabilitys, not the probability of the mean).}
+  \item{fit_train_mean}{n x 1: at each training observation, the posterior mean of the probability \code{1 / (1 + exp(-f(x_i)))}. Draw by draw the link-scale fit is turned into the probability and then averaged (the mean of the probabilities, not the probability of the mean).}
   \item{fit_train}{[\code{save_samples}] nd x n: the probability at every kept draw; row d is draw d, column i observation i.}
   \item{fit_test_mean}{[a test set] n_test x 1: as \code{fit_train_mean} for the test observations.}
   \item{fit_test}{[a test set and \code{save_samples}] nd x n_test: as \code{fit_train} for the test observations.}
@@ -215,8 +215,10 @@ as doubles.
       likewise for every \code{TRUE}/\code{FALSE} argument, by its name.
     \item \code{tX_cont_train has 4 columns but there are 27 training outcomes}:
       the predictor matrix is not transposed (it needs one \emph{column} per observation), or \code{Y_train} and the predictors differ in length; likewise \code{tX_cat_train}.
-    \item \code{tX_cont_test must be 4 x 5 (training predictors x test observations), got 3 x 5}:
+    \item \code{tX_cont_test must have 4 rows, one per predictor of tX_cont_train (test observations are its columns), got 3 x 5}:
       a test matrix not transposed, or with other predictors than the training one; likewise \code{tX_cat_test}.
+      A test matrix with another number of test observations (columns) than tX_cont_test reads
+      \samp{tX_cat_test has 4 columns but tX_cont_test has 5 columns (one per test observation)}.
     \item \code{a fit with trees needs at least one predictor (tX_cont_train or tX_cat_train)}:
       both predictor matrices are empty.
     \item \code{tX_cont_train must not hold NaN or NA: predictor 2 of observation 7 is NaN or NA}:
@@ -241,6 +243,14 @@ as doubles.
       likewise \samp{thin must be at least 1}, \samp{print_every must be at least 1}, \samp{burn must not be negative}, \samp{M must not be negative}; NA reads \samp{got NA}.
     \item \code{nd: expected a single whole number, got 10000000000 (beyond the range of int)}:
       a count R cannot hold as an integer; likewise for the other counts.
+    \item \code{M: expected a whole number, got 0.5}:
+      a count or a level code given as a number that is not whole, which R would cut down toward zero
+      (\code{M = 0.5} would fit no trees); likewise for every count and flag matrix, with the place named in
+      vectors and matrices, e.g. \samp{tX_cat_train: expected a whole number, got 0.7 at row 1, column 3} and \samp{Y_train: expected a whole number, got 0.5 at element 3} for an outcome,
+      and for level codes in the structure lists (\link{structure_lists}). Whole numbers held as doubles are read as integers.
+    \item \code{alpha: expected a real number, got 0.5+1i}:
+      a complex number with an imaginary part where a number belongs; \samp{nd: expected a whole number, got 0+1i}
+      where a whole number does.
     \item \code{alpha must be a number in [0, 1]}:
       likewise \samp{beta must be a number, not negative}.
     \item \code{alpha = 1 and beta = 0 give prior trees with infinitely many leaves on average (every node splits); use a smaller alpha or a larger beta}:

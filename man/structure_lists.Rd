@@ -44,7 +44,9 @@ level list.
   \code{"[parse_cutpoints]: Not enough cutpoints supplied!"} (console line
   \samp{Only 1 cutpoints supplied for variable X_cont[,1]});
   \code{"cutpoints_list must not hold NaN or NA: the cutpoints of continuous predictor 1 do"};
-  \code{"cutpoints_list: element 2 must be a numeric vector of cutpoints or NULL"}.
+  \code{"cutpoints_list: element 2 must be a numeric vector of cutpoints or NULL"};
+  \code{"cutpoints_list: expected a real number, got 0.5+1i at element 1, entry 2"}
+  (a complex number with an imaginary part; likewise in the other lists).
 }
 \section{cat_levels_list}{
   A list with exactly one element per categorical predictor, in row order:
@@ -64,7 +66,10 @@ level list.
   has level code 6, which is not among the levels given for it"}; with
   \code{save_trees}, \code{"cat_levels_list: level code 7 of categorical
   predictor 1 cannot be written in a tree text; with save_trees the codes
-  of a predictor with 3 levels must be 0 to 2"}.
+  of a predictor with 3 levels must be 0 to 2"}; \code{"cat_levels_list:
+  expected a whole number, got 2.5 at element 1, entry 3"} (a code given as
+  a number that is not whole, which R would cut down to 2; whole numbers
+  held as doubles are read as integers, here and in the other lists).
 }
 \section{edge_mat_list}{
   \code{NULL}, or a list with exactly one element per categorical
@@ -81,7 +86,52 @@ level list.
   levels the smaller goes left, graph or not. Graphs suit levels with a
   neighbourhood: map regions (neighbouring areas), ordered levels (a path).
 
-  Weights must be positive and finite. Messages: \code{"edge_mat_list must
+  Graphs of several pieces: while more than one piece is available at a
+  node, a split only moves whole pieces, and no walk or spectral cut runs
+  there, whatever \code{cut_type}. The root of every tree offers all the
+  levels, so on a map with islands the root never cuts the mainland, and
+  a walk or spectral cut runs only at nodes left with one piece; a fit then
+  gains little from the graph. A map with islands is best joined into one
+  piece before fitting: an edge from each island to its nearest level (the
+  examples below do this).
+
+  Cost: cut type 1 needs no walk. Cut types 2, 3 and 4 first draw a random
+  spanning tree of the available levels by loop-erased random walks, whose
+  length grows with the square of the number of levels along a chain. On a
+  path of 3,000 levels one split took 0.5 to 0.7 s of CPU time under cut
+  type 4 and 0.57 s under cut type 2 (0.065 s on a path of 1,000 levels;
+  runs on a machine shared with other jobs, load 6 to 14), against
+  about a millisecond under cut type 1; on a 55 x 55 grid (3,025 levels,
+  four neighbours each) it took about 8 ms under each of cut types 2 to 4.
+  Maps, whose levels have a handful of neighbours each, fall near the grid;
+  long chains of levels (ordered levels with thousands of steps) are the
+  costly case, where cut type 1 serves best. The figures are the CPU time
+  of a \code{drawTree} call whose trees are a root or a single split of all
+  the levels (\code{alpha = 0.5}, \code{beta = 60}), less that of the same
+  call without splits, per split (about 200 splits in 400 trees):
+  \preformatted{K <- 3000
+path <- cbind(0:(K - 2), 1:(K - 1))
+codes <- matrix(as.integer(round(seq(0, K - 1, length.out = 50))), 1)
+draw <- function(alpha) .Call(Quorvane:::`_Quorvane_drawTree`,
+  matrix(numeric(0), 0, 0), codes, matrix(1L, 1, 1), NULL, list(0:(K - 1)),
+  list(path), NULL, 4L, FALSE, 3L, FALSE, alpha, 60, 400L, FALSE, 100L)
+cpu <- function(e) sum(system.time(e)[c("user.self", "sys.self")])
+set.seed(1); t0 <- cpu(draw(0))
+set.seed(1); t1 <- cpu(r <- draw(0.5))
+(t1 - t0) / sum(r$varcounts)                 # seconds per split
+}
+
+  The level codes of both ends must be whole numbers: an end such as 0.9 is
+  refused, not cut down to 0. Weights must be positive and finite, and may
+  be of any spread. A walk
+  steps along an edge with probability proportional to its weight; its
+  step limit grows with the ratio of the largest vertex weight (the sum of
+  a level's edge weights) to the smallest edge weight among the levels it
+  covers, so that walks over very unequal weights (shared border lengths,
+  flows, similarities) finish, only later. Only the ratios of the weights
+  matter: tiny weights (all 1e-50, say) behave like the same weights scaled
+  up. Messages: \code{"edge_mat_list: expected a whole number, got 0.9 at
+  element 1, row 1, column 1"}; \code{"edge_mat_list must
   have length equal to p_cat!"}; \code{"[parse_graphs]: edge_mat must have
   2 or 3 columns"}; \code{"edge_mat_list: edge_mat of categorical predictor
   1, row 2 (levels 1 and 3): weight 0 is not positive and finite (predictors
@@ -117,7 +167,9 @@ level list.
   each a list of a hi_lo_pair (two predictor numbers) and a mapping"};
   \code{"nest_list: hi_lo_pair must name two categorical
   predictors"}; \code{"Every hi-res value must be mapped to a lo-res
-  value!"} (a mapping of the wrong length); \code{"Passed an invalid lo-res
+  value!"} (a mapping of the wrong length); \code{"nest_list: expected a
+  whole number, got 0.5 at element 1, mapping entry 4"} (likewise
+  \samp{hi_lo_pair entry 2}); \code{"Passed an invalid lo-res
   value in this mapping!"} (a coarse level beyond the coarse predictor's
   levels); with \code{nest_c}, \code{"tX_cat_train: observation 3 has level
   2 of categorical predictor 1 and level 1 of categorical predictor 2, which
@@ -173,5 +225,53 @@ setNames(colMeans(fit$var_count), c("disp", "hp", colnames(X_cat)))
 ## cylinders only two levels remain ("8 4" or "4 2")
 lines <- unlist(strsplit(unlist(fit$trees), "\n"))
 table(sub("^[0-9]+ r 1 0 3 ", "", grep("^[0-9]+ r 1 0 3 ", lines, value = TRUE)))
+
+## A map with an island: a 3 x 3 mainland (codes 0-8, neighbours share a
+## side) and an island of two regions (codes 9, 10) off its east coast.
+xy <- rbind(cbind(rep(0:2, 3), rep(0:2, each = 3)), c(4, 0), c(5, 0))
+near <- as.matrix(dist(xy)) == 1
+edges <- which(near & upper.tri(near), arr.ind = TRUE) - 1L   # level codes
+## the pieces of a level graph: each level labelled by the smallest code
+## of its piece
+pieces <- function(edges, K) {
+  id <- seq_len(K) - 1L
+  repeat {
+    before <- id
+    for (e in seq_len(nrow(edges))) {
+      a <- edges[e, 1] + 1L; b <- edges[e, 2] + 1L
+      id[a] <- id[b] <- min(id[a], id[b])
+    }
+    if (identical(id, before)) return(id)
+  }
+}
+## an edge from every other piece to its nearest level in the largest piece
+join_pieces <- function(edges, xy) {
+  id <- pieces(edges, nrow(xy))
+  main <- as.integer(names(which.max(table(id))))
+  d <- as.matrix(dist(xy))
+  for (p in setdiff(unique(id), main)) {
+    from <- which(id == p); to <- which(id == main)
+    k <- which(d[from, to, drop = FALSE] == min(d[from, to]), arr.ind = TRUE)[1, ]
+    edges <- rbind(edges, c(from[k[1]], to[k[2]]) - 1L)
+  }
+  edges
+}
+table(pieces(edges, 11))          # two pieces: 9 and 2 levels
+joined <- join_pieces(edges, xy)
+tail(joined, 1)                   # the new edge: island level 9 to mainland level 2
+table(pieces(joined, 11))         # one piece
+
+## one split per tree (alpha = 1, beta = 60), one observation per region:
+## the share of trees in which the opposite corners 0 and 8 of the mainland
+## stay together. With the island, every split sends it one way and the
+## whole mainland the other; joined, the mainland is cut too.
+share <- function(edge_mat) {
+  .Call(Quorvane:::`_Quorvane_drawTree`,
+    matrix(numeric(0), 0, 0), matrix(0:10, nrow = 1), matrix(1L, 1, 1),
+    NULL, list(0:10), list(edge_mat), NULL, 2L, FALSE, 3L, FALSE,
+    1, 60, 200L, FALSE, 100L)$kernel[1, 9]
+}
+set.seed(3)
+c(island = share(edges), joined = share(joined))
 }
 \keyword{models}

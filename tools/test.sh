@@ -5,7 +5,8 @@
 #
 # The package is compiled once: tools/install.sh builds one tarball and
 # installs it into .lib/ (nothing when it is up to date); meanwhile the C++
-# suite's own files compile, and its binary links against the installed
+# suite's own files compile (tools/cpp_build.sh, with a line per file like
+# install.sh's), and its binary links against the installed
 # library (.lib/Quorvane/libs/Quorvane.so), so the tests run the objects that
 # R loads. R CMD check then checks that tarball against that installation
 # (tools/check.sh), beside the two suites. Logs go to out/.
@@ -13,15 +14,14 @@ set -u
 cd "$(dirname "$0")/.."
 root=$PWD
 mkdir -p "$root/out"
-jobs=$(nproc)
 
 bash tools/check_makevars.sh || { echo "0 passed, 1 failed"; exit 1; }
 bash tools/setup.sh || { echo "0 passed, 1 failed"; exit 1; }
 
-# 1. the package and the C++ suite's objects, side by side
+# 1. the package and the C++ suite's objects, side by side; both print a line
+# per compiled file ("install: ..." and "cpp: ...")
 so="$root/.lib/Quorvane/libs/Quorvane.so"
-cmake -S tests/cpp -B build/cpp -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_SO="$so" >"$root/out/cmake.log" 2>&1 &&
-  cmake --build build/cpp --target quorvane_test_objects -j"$jobs" >>"$root/out/cmake.log" 2>&1 &
+bash tools/cpp_build.sh objects "$so" &
 cpp_objects=$!
 bash tools/install.sh
 install_rc=$?
@@ -38,7 +38,7 @@ check_job=$!
 
 # 3. the C++ suite
 cpp_pass=0; cpp_fail=0
-if [ "$cpp_objects_rc" -eq 0 ] && cmake --build build/cpp -j"$jobs" >>"$root/out/cmake.log" 2>&1; then
+if [ "$cpp_objects_rc" -eq 0 ] && bash tools/cpp_build.sh binary; then
   rm -f "$root/out/cpp.xml"
   build/cpp/quorvane_cpp_tests --gtest_output="xml:$root/out/cpp.xml" 2>&1 | tee "$root/out/cpp.log" |
     grep -E '^\[  (FAILED|PASSED) |^\[==========\]|Failure' || true

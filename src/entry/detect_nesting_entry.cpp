@@ -7,7 +7,7 @@ namespace {
 const char* const detect_nesting_names[] = {"X_cat", "K", "index_offset"};
 
 SEXP call_detect_nesting(const entry_args& a) {
-  arma::mat X_cat = dense_matrix(a, "X_cat");
+  arma::mat X_cat = dense_matrix(a, "X_cat", true);
   Rcpp::IntegerVector K = a.integer_vector("K");
   int index_offset = a.whole_number("index_offset");
   return detect_nesting(X_cat, K, index_offset);

@@ -1,10 +1,9 @@
 #include "entry/entry_args.h"
 
-#include <climits>
-#include <cmath>
 #include <cstring>
-#include <sstream>
 #include <stdexcept>
+
+#include "model/r_numbers.h"
 
 bool numeric_like(SEXP x) {
   switch (TYPEOF(x)) {
@@ -53,11 +52,12 @@ std::string describe_value(SEXP x) {
   const char* word = type_word(x);
   if (word) {
     SEXP dim = Rf_getAttrib(x, R_DimSymbol);
-    const std::string kind = std::string(word);
-    if (Rf_length(dim) == 2) return "a " + kind + " matrix";
-    if (Rf_length(dim) > 2) return "a " + kind + " array with " + count(Rf_length(dim)) + " dimensions";
+    // "an integer matrix", "a numeric vector": the article goes by the kind
+    const std::string kind = std::string(word[0] == 'i' ? "an " : "a ") + word;
+    if (Rf_length(dim) == 2) return kind + " matrix";
+    if (Rf_length(dim) > 2) return kind + " array with " + count(Rf_length(dim)) + " dimensions";
     if (TYPEOF(x) == VECSXP) return "a list of length " + count(Rf_xlength(x));
-    return std::string(TYPEOF(x) == INTSXP ? "an " : "a ") + kind + " vector of length " + count(Rf_xlength(x));
+    return kind + " vector of length " + count(Rf_xlength(x));
   }
   switch (TYPEOF(x)) {
     case CLOSXP:
@@ -89,67 +89,66 @@ SEXP entry_args::operator[](const char* name) const {
   throw std::logic_error(std::string("no argument named ") + name);
 }
 
-Rcpp::NumericVector entry_args::numeric_vector(const char* name) const {
-  SEXP x = (*this)[name];
-  if (!numeric_like(x)) refuse_argument(name, "a numeric vector", x);
-  return Rcpp::NumericVector(x);
-}
-
 namespace {
-// INT_MIN is R's NA code, so it counts as beyond the range too.
-bool beyond_int(double v) { return !ISNAN(v) && (v >= INT_MAX + 1.0 || v <= INT_MIN); }
-
-[[noreturn]] void refuse_beyond_int(const char* name, const char* expected, double v, const std::string& place) {
-  std::ostringstream msg;
-  msg.precision(15);
-  msg << name << ": expected " << expected << ", got ";
-  if (std::isinf(v)) msg << (v > 0 ? "Inf" : "-Inf");
-  else msg << v;
-  msg << place << " (beyond the range of int)";
-  throw std::runtime_error(msg.str());
+// " at element k" (counted from 1), or by the dimensions of a matrix or a
+// three-way array: " at row i, column j" and " at row i, column j, slice s".
+std::string place_of(SEXP x, R_xlen_t k, bool by_dims) {
+  SEXP dim = Rf_getAttrib(x, R_DimSymbol);
+  const int dims = by_dims ? Rf_length(dim) : 0;
+  if (dims != 2 && dims != 3) return " at element " + count(k + 1);
+  const R_xlen_t rows = INTEGER(dim)[0], cols = INTEGER(dim)[1];
+  std::string place = " at row " + count(k % rows + 1) + ", column " + count(k / rows % cols + 1);
+  if (dims == 3) place += ", slice " + count(k / rows / cols + 1);
+  return place;
 }
 }  // namespace
 
-// Like a single whole number (below), an element beyond the range of int is
-// refused by name and place rather than coerced to NA.
+void check_numbers(SEXP x, const char* name, bool whole, const char* int_kind, number_place where) {
+  const number_scan s = scan_numbers(x, whole, int_kind != 0);
+  if (s.fault == number_fits) return;
+  const std::string place = where == place_none ? std::string() : place_of(x, s.index, where == place_by_dims);
+  throw std::runtime_error(number_fault_message(name, s, x, whole, int_kind, place));
+}
+
+Rcpp::NumericVector entry_args::numeric_vector(const char* name) const {
+  SEXP x = (*this)[name];
+  if (!numeric_like(x)) refuse_argument(name, "a numeric vector", x);
+  check_numbers(x, name, false, 0, place_by_element);
+  return Rcpp::NumericVector(x);
+}
+
 Rcpp::IntegerVector entry_args::integer_vector(const char* name) const {
   SEXP x = (*this)[name];
   if (!numeric_like(x)) refuse_argument(name, "an integer vector", x);
-  const bool real = TYPEOF(x) == REALSXP, complex = TYPEOF(x) == CPLXSXP;
-  const R_xlen_t len = real || complex ? Rf_xlength(x) : 0;
-  for (R_xlen_t k = 0; k < len; ++k) {
-    const double v = real ? REAL(x)[k] : COMPLEX(x)[k].r;
-    if (beyond_int(v)) refuse_beyond_int(name, "an integer vector", v, " at element " + std::to_string(k + 1));
-  }
+  check_numbers(x, name, true, "an integer vector", place_by_element);
   return Rcpp::IntegerVector(x);
 }
 
 Rcpp::NumericMatrix entry_args::numeric_matrix(const char* name) const {
   SEXP x = (*this)[name];
   if (!numeric_like(x) || !Rf_isMatrix(x)) refuse_argument(name, "a numeric matrix", x);
+  check_numbers(x, name, false, 0, place_by_dims);
   return Rcpp::NumericMatrix(x);
 }
 
 Rcpp::IntegerMatrix entry_args::integer_matrix(const char* name) const {
   SEXP x = (*this)[name];
   if (!numeric_like(x) || !Rf_isMatrix(x)) refuse_argument(name, "an integer matrix", x);
+  check_numbers(x, name, true, "an integer matrix", place_by_dims);
   return Rcpp::IntegerMatrix(x);
 }
 
 double entry_args::number(const char* name) const {
   SEXP x = (*this)[name];
   if (!numeric_like(x) || Rf_xlength(x) != 1) refuse_argument(name, "a single number", x);
+  check_numbers(x, name, false, 0, place_none);
   return Rcpp::as<double>(x);
 }
 
-// R's coercion turns a number beyond the range of int into NA (with a
-// warning), which the checks downstream would report as a value the caller
-// never gave: such a number is refused here, by name and as given.
 int entry_args::whole_number(const char* name) const {
   SEXP x = (*this)[name];
   if (!numeric_like(x) || Rf_xlength(x) != 1) refuse_argument(name, "a single whole number", x);
-  double v = TYPEOF(x) == REALSXP ? REAL(x)[0] : TYPEOF(x) == CPLXSXP ? COMPLEX(x)[0].r : 0.0;
-  if (beyond_int(v)) refuse_beyond_int(name, "a single whole number", v, "");
+  check_numbers(x, name, true, "a single whole number", place_none);
   return Rcpp::as<int>(x);
 }
 

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <limits>
 #include <new>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
 #include "entry/dense_args.h"
 #include "entry/routines.h"
+#include "model/r_numbers.h"
 
 namespace {
 
@@ -45,24 +45,26 @@ arma::uword output_width(const std::string& name, arma::uword q, const Rcpp::Num
 // The scales and centres the rescaling reads: y_sd and z_sd[k] (k >= 1)
 // finite and not zero, y_mean and z_mean[k] finite, and the scale factors
 // y_sd / z_sd[k] and (y_sd / z_sd[k]) * z_mean[k] finite; any other value
-// would turn whole coefficients into Inf or NaN. Element 0 of z_mean and z_sd
-// is never read.
+// would turn whole coefficients into Inf or NaN. A scale factor that
+// overflows names the values it comes from. Element 0 of z_mean and z_sd is
+// never read.
 void check_scales(double y_mean, double y_sd, const Rcpp::NumericVector& z_mean,
                   const Rcpp::NumericVector& z_sd, arma::uword q) {
-  auto refuse = [](const std::string& what, double value, const char* must) {
-    std::ostringstream msg;
-    msg << what << " " << must << ", got " << value;
-    throw std::runtime_error(msg.str());
+  auto refuse = [](const std::string& what, const std::string& got) {
+    throw std::runtime_error(what + ", got " + got);
   };
   auto index = [](const char* vec, arma::uword k) { return std::string(vec) + "[" + std::to_string(k + 1) + "]"; };
-  if (!std::isfinite(y_mean)) refuse("y_mean", y_mean, "must be a finite number");
-  if (!std::isfinite(y_sd) || y_sd == 0) refuse("y_sd", y_sd, "must be finite and not zero");
+  if (!std::isfinite(y_mean)) refuse("y_mean must be a finite number", number_text(y_mean));
+  if (!std::isfinite(y_sd) || y_sd == 0) refuse("y_sd must be finite and not zero", number_text(y_sd));
   for (arma::uword k = 1; k < q; ++k) {
-    if (!std::isfinite(z_mean[k])) refuse(index("z_mean", k), z_mean[k], "must be a finite number");
-    if (!std::isfinite(z_sd[k]) || z_sd[k] == 0) refuse(index("z_sd", k), z_sd[k], "must be finite and not zero");
+    const std::string zm = index("z_mean", k), zs = index("z_sd", k);
+    if (!std::isfinite(z_mean[k])) refuse(zm + " must be a finite number", number_text(z_mean[k]));
+    if (!std::isfinite(z_sd[k]) || z_sd[k] == 0) refuse(zs + " must be finite and not zero", number_text(z_sd[k]));
     const double s = y_sd / z_sd[k];
-    if (!std::isfinite(s) || !std::isfinite(s * z_mean[k]))
-      refuse(index("z_sd", k), z_sd[k], "must not be so small that its scale factors for y_sd and z_mean overflow");
+    const std::string ratio = number_text(y_sd) + " / " + number_text(z_sd[k]);
+    if (!std::isfinite(s)) refuse("y_sd / " + zs + " is not a finite number", ratio);
+    if (!std::isfinite(s * z_mean[k]))
+      refuse("(y_sd / " + zs + ") * " + zm + " is not a finite number", "(" + ratio + ") * " + number_text(z_mean[k]));
   }
 }
 

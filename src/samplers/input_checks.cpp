@@ -16,8 +16,6 @@ std::string str(long long v) {
 }
 }  // namespace
 
-std::string whole_number_text(int v) { return v == NA_INTEGER ? std::string("NA") : str(v); }
-
 void check_finite_outcome(const Rcpp::NumericVector& y, const char* name) {
   for (R_xlen_t i = 0; i < y.size(); ++i)
     if (!std::isfinite(y[i]))

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/r_numbers.h"
 #include "samplers/sampler_args.h"
 
 // The checks of the samplers' (and drawTree's) arguments, each raising an
@@ -18,10 +19,6 @@ void check_finite_outcome(const Rcpp::NumericVector& y, const char* name);
 // The step cap of the Newton searches: any whole number (one below 1 takes no
 // step), but not NA.
 void check_max_iter(int max_iter);
-
-// A whole number as a message shows it: "NA" for R's NA, which an int holds
-// as its smallest value.
-std::string whole_number_text(int v);
 
 // A tree count M not negative (NA, which is negative as an int, included).
 void check_tree_count(int M);

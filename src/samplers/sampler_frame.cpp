@@ -78,6 +78,21 @@ void sampler_frame::read_dimensions(bool with_modifiers) {
   }
 }
 
+namespace {
+// A test matrix has a row per predictor of its training matrix and a column
+// per test observation (n_test, whose origin the message names).
+void check_test_matrix(const SEXP m, const char* name, int predictors, const char* train_name, int n_test,
+                       const std::string& n_test_origin) {
+  const int rows = Rf_nrows(m), cols = Rf_ncols(m);
+  if (rows != predictors)
+    fail(std::string(name) + " must have " + str(predictors) + (predictors == 1 ? " row" : " rows") +
+         ", one per predictor of " + train_name + " (test observations are its columns), got " + str(rows) + " x " +
+         str(cols));
+  if (cols != n_test)
+    fail(std::string(name) + " has " + str(cols) + (cols == 1 ? " column" : " columns") + " but " + n_test_origin);
+}
+}  // namespace
+
 void sampler_frame::check_modifiers() {
   const Rcpp::NumericMatrix& tZ_train = modifiers.tZ_train;
   const Rcpp::NumericMatrix& tZ_test = modifiers.tZ_test;
@@ -103,12 +118,13 @@ void sampler_frame::check_shapes(bool with_modifiers, int M) {
   if (p_cat > 0 && design.tX_cat_train.ncol() != n_train)
     fail("tX_cat_train has " + str(design.tX_cat_train.ncol()) + " columns but " + n_train_origin);
   if (n_test > 0) {
-    if (p_cont > 0 && (design.tX_cont_test.nrow() != p_cont || design.tX_cont_test.ncol() != n_test))
-      fail("tX_cont_test must be " + str(p_cont) + " x " + str(n_test) + " (training predictors x test observations), got " +
-           str(design.tX_cont_test.nrow()) + " x " + str(design.tX_cont_test.ncol()));
-    if (p_cat > 0 && (design.tX_cat_test.nrow() != p_cat || design.tX_cat_test.ncol() != n_test))
-      fail("tX_cat_test must be " + str(p_cat) + " x " + str(n_test) + " (training predictors x test observations), got " +
-           str(design.tX_cat_test.nrow()) + " x " + str(design.tX_cat_test.ncol()));
+    // the test observations are counted by tZ_test, or else by the first
+    // test matrix read_dimensions took them from
+    const char* counted_by = with_modifiers ? "tZ_test" : p_cont > 0 ? "tX_cont_test" : "tX_cat_test";
+    const std::string n_test_origin = std::string(counted_by) + " has " + str(n_test) +
+                                      (n_test == 1 ? " column" : " columns") + " (one per test observation)";
+    if (p_cont > 0) check_test_matrix(design.tX_cont_test, "tX_cont_test", p_cont, "tX_cont_train", n_test, n_test_origin);
+    if (p_cat > 0) check_test_matrix(design.tX_cat_test, "tX_cat_test", p_cat, "tX_cat_train", n_test, n_test_origin);
   }
   if (p_cat > 0 && (design.incl_mat.nrow() < p || R < 1))
     fail("incl_mat must have at least " + str(p) + " rows (one per predictor) and one column, got " +

@@ -6,6 +6,7 @@
 
 #include "model/console.h"
 #include "model/interrupt.h"
+#include "model/r_numbers.h"
 #include "structure/fiedler.h"
 #include "structure/graph.h"
 
@@ -611,6 +612,7 @@ void level_graph::tree_cut(std::set<int>& l_vals, std::set<int>& r_vals, std::se
   } else if (cut_type == 4) {
     fiedler_cut(true, spanning, l_vals, r_vals, levels);
   } else {
+    console_line() << "[graph_partition]: cut_type = " << whole_number_text(cut_type);
     throw std::runtime_error("[graph_partition]: cut_type must be in 1, 2, 3, or 4");
   }
 

@@ -3,6 +3,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "model/console.h"
+#include "model/r_numbers.h"
+
 // Missing nesting structures (null pointers in the record) are read as empty:
 // with no component map every categorical predictor is a component of its
 // own, with no in-/out-edge maps no predictor has nesting edges, and with no
@@ -21,6 +24,13 @@ const std::vector<edge>& edges_of(const edge_map* emap, int v) {
   return (it == emap->end()) ? no_edges : it->second;
 }
 
+// An option outside 0..3 is refused, its value on a console line first.
+void check_option(int option) {
+  if (option >= 0 && option <= 3) return;
+  console_line() << "[compute_nested_theta]: nest_v_option = " << whole_number_text(option);
+  throw std::runtime_error("[compute_nested_theta]: nest_v_option must be in {0, 1, 2, 3}");
+}
+
 class nested_marks {
 public:
   nested_marks(std::vector<double>& w, std::vector<double>& theta, int p_cont, tree_prior_info& tpi)
@@ -35,7 +45,7 @@ public:
   // The option's rule for a component that no ancestor in the chain split on.
   void mark_by_option(const std::set<int>& comp) {
     int option = tpi_.nest_v_option;
-    if (option < 0 || option > 3) throw std::runtime_error("[compute_nested_theta]: nest_v_option must be in {0, 1, 2, 3}");
+    check_option(option);
     for (int v : comp) {
       bool has_in = !edges_of(tpi_.nest_in, v).empty();
       bool has_out = !edges_of(tpi_.nest_out, v).empty();
@@ -48,7 +58,7 @@ public:
   // The option's rule for a component in which the chain split on a.
   void mark_from_chain(int a) {
     int option = tpi_.nest_v_option;
-    if (option < 0 || option > 3) throw std::runtime_error("[compute_nested_theta]: nest_v_option must be in {0, 1, 2, 3}");
+    check_option(option);
     if (option == 0 || option == 1) {
       mark_if_nonzero(a);
     } else {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "model/console.h"
+#include "model/r_numbers.h"
 #include "structure/graph.h"
 
 namespace {
@@ -19,6 +20,24 @@ T list_element(SEXP el, const char* list, int j, const char* expected) {
   } catch (const std::exception&) {
     throw std::runtime_error(std::string(list) + ": element " + std::to_string(j + 1) + " must be " + expected);
   }
+}
+
+// The numbers of element j of a structure list before Rcpp converts them: no
+// complex number with an imaginary part and, with `whole` (level codes), no
+// number that is not whole, which the conversion to int would cut down.
+// Refused as "<list>: expected a whole number, got 0.5 at element j, <part>
+// entry k" (row and column for a matrix). NA and NaN pass.
+void check_element_numbers(SEXP el, const char* list, int j, bool whole, const char* part = "") {
+  const number_scan s = scan_numbers(el, whole, false);
+  if (s.fault == number_fits) return;
+  std::string place = " at element " + std::to_string(j + 1) + ", ";
+  if (Rf_isMatrix(el)) {
+    const R_xlen_t rows = Rf_nrows(el);
+    place += "row " + std::to_string(s.index % rows + 1) + ", column " + std::to_string(s.index / rows + 1);
+  } else {
+    place += std::string(part) + "entry " + std::to_string(s.index + 1);
+  }
+  throw std::runtime_error(number_fault_message(list, s, el, whole, 0, place));
 }
 }  // namespace
 
@@ -33,6 +52,7 @@ void parse_cutpoints(std::vector<std::set<double> >& cutpoints, int p_cont, Rcpp
   for (int j = 0; j < p_cont; ++j) {
     SEXP el = l[j];
     if (Rf_isNull(el)) continue;
+    check_element_numbers(el, "cutpoints_list", j, false);
     Rcpp::NumericVector values =
         list_element<Rcpp::NumericVector>(el, "cutpoints_list", j, "a numeric vector of cutpoints or NULL");
     if (values.size() < 2) {
@@ -65,6 +85,7 @@ void parse_cat_levels(std::vector<std::set<int> >& cat_levels, int& p_cat, Rcpp:
       console_line() << "[parse_cat_levels]: j = " << j << " no levels provided";
       throw std::runtime_error("cat_levels_list cannot contain null elements");
     }
+    check_element_numbers(el, "cat_levels_list", j, true);
     Rcpp::IntegerVector levels =
         list_element<Rcpp::IntegerVector>(el, "cat_levels_list", j, "an integer vector of level codes");
     cat_levels[j].insert(levels.begin(), levels.end());
@@ -72,9 +93,15 @@ void parse_cat_levels(std::vector<std::set<int> >& cat_levels, int& p_cat, Rcpp:
 }
 
 namespace {
-// An edge end given as a double, truncated toward zero. Ends that are not
-// numbers or lie beyond the range of int cannot name a level.
-int edge_end(double x) {
+// An edge end: a level code, given as a whole number (a double that is not
+// whole is refused, naming its place). Ends that are not numbers or lie
+// beyond the range of int cannot name a level.
+int edge_end(double x, int j, int k, int column) {
+  if (fractional(x)) {
+    throw std::runtime_error("edge_mat_list: expected a whole number, got " + number_text(x) + " at element " +
+                             std::to_string(j + 1) + ", row " + std::to_string(k + 1) + ", column " +
+                             std::to_string(column + 1));
+  }
   if (!(x > static_cast<double>(std::numeric_limits<int>::min()) - 1.0 &&
         x < static_cast<double>(std::numeric_limits<int>::max()) + 1.0)) {
     std::ostringstream msg;
@@ -108,6 +135,7 @@ void parse_graphs(std::vector<std::vector<edge> >& edges, int& p_cat, Rcpp::Null
   for (int j = 0; j < p_cat; ++j) {
     SEXP el = l[j];
     if (Rf_isNull(el)) continue;
+    check_element_numbers(el, "edge_mat_list", j, false);
     Rcpp::NumericMatrix m =
         list_element<Rcpp::NumericMatrix>(el, "edge_mat_list", j, "a numeric matrix of edges (one per row) or NULL");
     int nrow = m.nrow();
@@ -116,7 +144,7 @@ void parse_graphs(std::vector<std::vector<edge> >& edges, int& p_cat, Rcpp::Null
     edges[j].reserve(nrow);
     for (int k = 0; k < nrow; ++k) {
       double w = (ncol == 3) ? m(k, 2) : 1.0;
-      const int source = edge_end(m(k, 0)), sink = edge_end(m(k, 1));
+      const int source = edge_end(m(k, 0), j, k, 0), sink = edge_end(m(k, 1), j, k, 1);
       check_edge_weight(w, j, k, source, sink);
       edges[j].push_back(edge(source, sink, w));
     }
@@ -162,6 +190,8 @@ hi_lo_map read_nesting(SEXP element_sexp, int e, int p_cont, const std::vector<s
   }
   Rcpp::List element(element_sexp);
   const char* pair_and_mapping = "a list of a hi_lo_pair and a mapping, both integer vectors";
+  check_element_numbers(element[0], "nest_list", e, true, "hi_lo_pair ");
+  check_element_numbers(element[1], "nest_list", e, true, "mapping ");
   Rcpp::IntegerVector hi_lo_pair = list_element<Rcpp::IntegerVector>(element.at(0), "nest_list", e, pair_and_mapping);
   Rcpp::IntegerVector mapping = list_element<Rcpp::IntegerVector>(element.at(1), "nest_list", e, pair_and_mapping);
   const int p_cat = static_cast<int>(cat_levels.size());

@@ -652,7 +652,7 @@ TEST(Graph, UnknownCutTypeFailsAfterTheWilsonDraws) {
       int cut_type = 7;
       std::string out = expect_error([&] { graph_partition(l, r, e, avail, cut_type, gen); },
                                      "[graph_partition]: cut_type must be in 1, 2, 3, or 4");
-      EXPECT_EQ(out, "");
+      EXPECT_EQ(out, "[graph_partition]: cut_type = 7\n") << "the value on a line of its own";
       next = gen.uniform(0.0, 1.0);
     }
     r_eval("set.seed(" + std::to_string(seed) + "); qv_t <- qv_wilson(" + edge_matrix(cycle_chord()) +

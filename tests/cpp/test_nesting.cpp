@@ -215,9 +215,14 @@ TEST(Nesting, OptionOutsideRange) {
   tree t;
   EXPECT_EQ(lone.allowed(t, 1, 5), std::set<int>({CONT, A, B, C})) << "lone predictors never consult the option";
   nesting_setup s;
-  expect_error([&] { s.allowed(t, 1, 5); }, "[compute_nested_theta]: nest_v_option must be in {0, 1, 2, 3}");
+  // the message as it stands, after a line that shows the value
+  EXPECT_EQ(expect_error([&] { s.allowed(t, 1, 5); }, "[compute_nested_theta]: nest_v_option must be in {0, 1, 2, 3}"),
+            "[compute_nested_theta]: nest_v_option = 5\n");
   tree under_B;
   under_B.birth(1, cat_rule(1, {0}, {1}));
+  EXPECT_EQ(expect_error([&] { s.allowed(under_B, 2, NA_INTEGER); },
+                         "[compute_nested_theta]: nest_v_option must be in {0, 1, 2, 3}"),
+            "[compute_nested_theta]: nest_v_option = NA\n");
   expect_error([&] { s.allowed(under_B, 2, -1); }, "[compute_nested_theta]: nest_v_option must be in {0, 1, 2, 3}");
   // below a split on A, the lone C (theta 0) goes through the option rule
   tree under_A;

@@ -92,7 +92,7 @@ TEST(StructureInputs, Graphs) {
   std::vector<std::vector<edge> > edges;
   int p_cat = 4;
   Rcpp::Nullable<Rcpp::List> l = r_list(
-      "list(rbind(c(0, 1), c(1, 2)), NULL, matrix(c(0.9, 2.7, 0.5, -1.5, 3, 2), ncol = 3, byrow = TRUE),"
+      "list(rbind(c(0, 1), c(1, 2)), NULL, matrix(c(0, 2, 0.5, -1, 3, 2), ncol = 3, byrow = TRUE),"
       " matrix(numeric(0), 0, 2))");
   parse_graphs(edges, p_cat, l);
   ASSERT_EQ(edges.size(), 4u);
@@ -107,7 +107,7 @@ TEST(StructureInputs, Graphs) {
   EXPECT_EQ(edges[2][0].source, 0);
   EXPECT_EQ(edges[2][0].sink, 2);
   EXPECT_EQ(edges[2][0].weight, 0.5);
-  EXPECT_EQ(edges[2][1].source, -1);  // truncated toward zero
+  EXPECT_EQ(edges[2][1].source, -1);  // no level has it, but it is read as given
   EXPECT_EQ(edges[2][1].weight, 2.0);
   EXPECT_TRUE(edges[3].empty());
 
@@ -143,6 +143,18 @@ TEST(StructureInputs, GraphFailures) {
     Rcpp::Nullable<Rcpp::List> l = r_list(std::string("list(NULL, matrix(c(0, ") + bad.first + "), ncol = 2))");
     expect_error([&] { parse_graphs(edges, p_cat, l); },
                  std::string("edge_mat_list: an edge end must be a level code, got ") + bad.second);
+  }
+  // ends given as doubles must be whole numbers: cut down, 0.9 would name
+  // level 0; a complex number anywhere in the matrix is refused as well
+  const std::pair<const char*, const char*> fractional_ends[] = {
+      {"rbind(c(0.9, 2.7, 0.5))", "expected a whole number, got 0.9 at element 2, row 1, column 1"},
+      {"rbind(c(0, 1), c(1, 2), c(2, -0.5))", "expected a whole number, got -0.5 at element 2, row 3, column 2"},
+      {"rbind(c(0, 1, 0.5), c(1e9 + 0.5, 2, 1))", "expected a whole number, got 1000000000.5 at element 2, row 2, column 1"},
+      {"rbind(c(0, 1, 1), c(1, 2, 1+1i))", "expected a real number, got 1+1i at element 2, row 2, column 3"}};
+  for (const auto& bad : fractional_ends) {
+    SCOPED_TRACE(bad.first);
+    Rcpp::Nullable<Rcpp::List> l = r_list(std::string("list(NULL, ") + bad.first + ")");
+    expect_error([&] { parse_graphs(edges, p_cat, l); }, std::string("edge_mat_list: ") + bad.second);
   }
   // a random walk steps along an edge in proportion to its weight: weights
   // that are not positive and finite are refused, the predictor, the row and

@@ -150,19 +150,22 @@ test_that("scales and centres that are not finite, and zero scales, are refused"
   ok <- list(y_mean = 0.5, y_sd = 2, zm = c(0, 0.3, -1), zs = c(1, 1.7, 0.2))
   cases <- list(
     list(list(y_sd = 0), "y_sd must be finite and not zero, got 0"),
-    list(list(y_sd = Inf), "y_sd must be finite and not zero, got inf"),
-    list(list(y_sd = NA_real_), "y_sd must be finite and not zero, got nan"),
-    list(list(y_sd = NaN), "y_sd must be finite and not zero, got nan"),
-    list(list(y_mean = -Inf), "y_mean must be a finite number, got -inf"),
-    list(list(y_mean = NA_real_), "y_mean must be a finite number, got nan"),
+    list(list(y_sd = Inf), "y_sd must be finite and not zero, got Inf"),
+    list(list(y_sd = NA_real_), "y_sd must be finite and not zero, got NA"),
+    list(list(y_sd = NaN), "y_sd must be finite and not zero, got NaN"),
+    list(list(y_mean = -Inf), "y_mean must be a finite number, got -Inf"),
+    list(list(y_mean = NA_real_), "y_mean must be a finite number, got NA"),
     list(list(zs = c(1, 0, 0.2)), "z_sd[2] must be finite and not zero, got 0"),
-    list(list(zs = c(1, 1.7, -Inf)), "z_sd[3] must be finite and not zero, got -inf"),
-    list(list(zs = c(1, NA, 0.2)), "z_sd[2] must be finite and not zero, got nan"),
-    list(list(zm = c(0, 0.3, NaN)), "z_mean[3] must be a finite number, got nan"),
-    list(list(zm = c(0, Inf, -1)), "z_mean[2] must be a finite number, got inf"),
-    list(list(zs = c(1, 1e-320, 0.2)), "z_sd[2] must not be so small that its scale factors for y_sd and z_mean overflow, got 9.99989e-321"),
+    list(list(zs = c(1, 1.7, -Inf)), "z_sd[3] must be finite and not zero, got -Inf"),
+    list(list(zs = c(1, NA, 0.2)), "z_sd[2] must be finite and not zero, got NA"),
+    list(list(zm = c(0, 0.3, NaN)), "z_mean[3] must be a finite number, got NaN"),
+    list(list(zm = c(0, Inf, -1)), "z_mean[2] must be a finite number, got Inf"),
+    # a scale factor that overflows names the values it comes from
+    list(list(zs = c(1, 1e-320, 0.2)), "y_sd / z_sd[2] is not a finite number, got 2 / 9.99988867182683e-321"),
+    list(list(zs = c(1, 1e-308, 0.2)), "y_sd / z_sd[2] is not a finite number, got 2 / 1e-308"),
+    list(list(y_sd = 1e308, zs = c(1, 1.7, 0.2)), "y_sd / z_sd[3] is not a finite number, got 1e+308 / 0.2"),
     list(list(zm = c(0, 1e308, -1), zs = c(1, 0.01, 0.2)),
-         "z_sd[2] must not be so small that its scale factors for y_sd and z_mean overflow, got 0.01")
+         "(y_sd / z_sd[2]) * z_mean[2] is not a finite number, got (2 / 0.01) * 1e+308")
   )
   for (cs in cases) {
     v <- modifyList(ok, cs[[1]])

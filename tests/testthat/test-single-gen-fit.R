@@ -132,7 +132,9 @@ test_that("the frame's limits reach R as errors", {
     expect_error(f(y, X, nd = 0L), "nd must be at least 1", fixed = TRUE)
     expect_error(f(y, X, thin = 0L), "thin must be at least 1", fixed = TRUE)
     expect_error(f(y, X, print_every = 0L), "print_every must be at least 1", fixed = TRUE)
-    expect_error(f(y, X, X_test = X_test[, 1:2]), "tX_cont_test must be 3 x 9", fixed = TRUE)
+    expect_error(f(y, X, X_test = X_test[, 1:2]),
+                 "tX_cont_test must have 3 rows, one per predictor of tX_cont_train (test observations are its columns), got 2 x 9",
+                 fixed = TRUE)
     expect_error(f(y, X, tau = 0), "tau must be positive and finite", fixed = TRUE)
     expect_error(f(replace(y, 4, NA), X), "Y_train must not be NA: element 4 is NA", fixed = TRUE)
   }
