@@ -93,7 +93,9 @@ before any fit.
     probability \code{alpha / (1 + d)^beta}, on a predictor drawn with equal
     probability (or through the nestings with \code{nest_v}), at a cutpoint or
     level split drawn as in the fits. No outcome is involved. The call makes
-    no interrupt check; priors whose trees would grow without bound (more
+    no interrupt check of its own; only the cuts of a level graph, whose walks
+    and spectral solves can take seconds on thousands of levels, check for a
+    user interrupt as they go. Priors whose trees would grow without bound (more
     than 10,000 leaves on average, or a chance above one in a million of
     passing depth 30) are refused. The kernel takes n x n doubles: 800 MB for
     n = 10,000.

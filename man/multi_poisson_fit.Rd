@@ -172,10 +172,12 @@ request the trees as text for \code{\link{multi_predict}} (family
     random numbers come from R's generator: \code{set.seed} reproduces a fit.
   }
   \subsection{Interrupts}{
-    A user interrupt (Ctrl-C, or Esc in the R GUI) is honoured only at the
+    A user interrupt (Ctrl-C, or Esc in the R GUI) is honoured at the
     progress marks: at every iteration whose index is a multiple of
     \code{print_every} and at the first sampling iteration, whether or not
-    \code{verbose} is set. Between marks the chain runs on, so an interrupt
+    \code{verbose} is set. Between marks the chain runs on (only the cuts of a level graph, whose
+    walks and spectral solves can take seconds on thousands of levels, check
+    as they go), so an interrupt
     waits up to \code{print_every} iterations: at 7 ms per iteration,
     \code{print_every = 5000} delays it by up to 35 seconds. A value of about
     100 keeps the wait short at no measurable cost. An interrupted call
