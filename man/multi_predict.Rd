@@ -140,7 +140,7 @@ A named list:
       a missing level code; it is refused before any draw is read.
     \item \code{tX_cat: predictor 1 of observation 2 has level code 7, outside the levels 0 to 2 that the rule at tree_draws: draw 1, ensemble 1, tree 4, node 2 knows; the new data must use the level codes of the fit}:
       a level code (here 7, or a negative one) that the fit never had: raw values instead of the fit's codes, or a level new since the fit. Refused when a stored rule on that predictor meets it; a code within the rule's levels that is in neither of its sets (a hand-written text) still gives \code{NaN} and the console line \samp{[get_bn]: could not find value of categorical predictor in either left or right cutset!}.
-    \item \code{tree_draws: draw 2, observation 1: the noise sd sqrt(exp(eta)) is Inf (log-variance eta = 2.147484e+09), not a finite positive number; the log-variance ensemble's leaf values put it beyond the range of double}:
+    \item \samp{tree_draws: draw 2, observation 1: the noise sd sqrt(exp(eta)) is Inf (log-variance eta = 2.147484e+09), not a finite positive number; the log-variance ensemble's leaf values put it beyond the range of double}:
       with \code{heteroskedastic}, the log-variance ensemble of a draw sums to more than about 709.78 (or less than about -708) at an observation, so its sd is infinite or 0; a damaged or hand-written text.
   }
   Like \code{single_predict}, the trees cannot tell an untransposed

@@ -14,7 +14,7 @@
 
 namespace {
 const double inf = std::numeric_limits<double>::infinity();
-const double nan = std::numeric_limits<double>::quiet_NaN();
+const double qnan = std::numeric_limits<double>::quiet_NaN();
 const char* const advice =
     "; the log-variance ensemble's leaves put it beyond the range of double; rescale the outcome or narrow the "
     "log-variance ensemble's prior (M * mu0, tau)";
@@ -32,7 +32,7 @@ TEST(NoiseSd, LogVariancePriorBound) {
       {100, -7.0, nullptr},
       {0, 1e300, nullptr},
       {1, 700.0, nullptr},
-      {2, nan, nullptr},
+      {2, qnan, nullptr},
       {3, inf, nullptr},
       {1, 700.0000001, "got M = 1 and mu0 = 700.0000001 (M * mu0 = 700.0000001)"},
       {200, 4.0, "got M = 200 and mu0 = 4 (M * mu0 = 800)"},
@@ -64,7 +64,7 @@ TEST(NoiseSd, TrainingVariancesAreCheckedWhereTheyAreFormed) {
     double eta;
     const char* sd;
     const char* shown;
-  } bad[] = {{710.0, "Inf", "710"}, {-800.0, "0", "-800"}, {nan, "NaN", "NaN"}, {inf, "Inf", "Inf"}};
+  } bad[] = {{710.0, "Inf", "710"}, {-800.0, "0", "-800"}, {qnan, "NaN", "NaN"}, {inf, "Inf", "Inf"}};
   for (const auto& b : bad) {
     eta[2] = b.eta;
     expect_error([&] { noise_variances(eta.data(), 4, v.data(), 12); },
@@ -86,6 +86,6 @@ TEST(NoiseSd, TestSdsAndTheMessage) {
   EXPECT_TRUE(usable_noise_sd(1e300));
   EXPECT_FALSE(usable_noise_sd(0.0));
   EXPECT_FALSE(usable_noise_sd(inf));
-  EXPECT_FALSE(usable_noise_sd(nan));
+  EXPECT_FALSE(usable_noise_sd(qnan));
   EXPECT_FALSE(usable_noise_sd(-1.0));
 }
