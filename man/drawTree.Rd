@@ -21,7 +21,9 @@ before any fit.
 \arguments{
   \item{tX_cont}{numeric matrix, p_cont x n: continuous predictors, transposed (one
     column per observation). An empty matrix, or one of a single element,
-    means none.}
+    means none. The trees are summarised by how they split these observations:
+    a predictor without cutpoints is split at points drawn from [-1, 1], so
+    its values must lie in [-1, 1].}
   \item{tX_cat}{integer matrix, p_cat x n: level codes, transposed. An empty matrix,
     or one of a single element, means none.}
   \item{incl_mat}{integer matrix with one row per predictor, e.g.
@@ -30,7 +32,8 @@ before any fit.
   \item{cutpoints_list}{\code{NULL}, or a list with one element per continuous
     predictor: a numeric vector of at least two candidate cutpoints (any
     order, repeats dropped), or \code{NULL} for a predictor whose cutpoints
-    are drawn from [-1, 1]. A rule \code{x < c} sends x to the left. Usual:
+    are drawn from [-1, 1] (its values in \code{tX_cont} must then lie in
+    [-1, 1]). A rule \code{x < c} sends x to the left. Usual:
     about 100 evenly spaced values over the predictor's range, or its
     quantiles. See \link{structure_lists}.}
   \item{cat_levels_list}{\code{NULL} when there is no categorical predictor;
@@ -136,6 +139,8 @@ A named list:
       raw values instead of level codes.
     \item \code{cat_levels_list must give the levels of every categorical predictor}
     \item \code{tX_cont must not hold NaN or NA: predictor 1 of observation 1 is NaN or NA}
+    \item \code{tX_cont: continuous predictor 1 has no cutpoints (cutpoints_list is NULL), so its splits are drawn from [-1, 1], but its values range from 1.513 to 5.424; rescale it into [-1, 1] or pass cutpoints for it}:
+      a predictor on its own scale without cutpoints: every prior split would leave all its observations on one side. Give cutpoints or map the values into [-1, 1]; \samp{element 1 of cutpoints_list is NULL} when only its element is \code{NULL}.
     \item \code{alpha = 1 and beta = 0 give prior trees with 1.26765e+30 leaves on average (at most 10000 allowed); use a smaller alpha or a larger beta}
     \item \code{nd must be at least 1, got 0}:
       likewise \samp{print_every must be at least 1 when verbose is TRUE, got 0}.

@@ -25,8 +25,8 @@ and on request the trees as text for \code{\link{multi_predict}}
       save_samples, save_trees, verbose, print_every)}
 }
 \arguments{
-  \item{Y_train}{numeric vector of outcomes, at least one per column of
-    \code{tZ_train} (extra elements are not read). No \code{NA}, \code{NaN} or
+  \item{Y_train}{numeric vector of outcomes, one per column of
+    \code{tZ_train}. No \code{NA}, \code{NaN} or
     infinite value. Standardise it first, usually
     \code{(y - mean(y)) / sd(y)} (see \sQuote{Scales and the usual prior}).}
   \item{incl_mat}{integer matrix with one row per predictor (continuous first,
@@ -54,7 +54,8 @@ and on request the trees as text for \code{\link{multi_predict}}
     (\code{matrix(numeric(0), 0, 0)}) means no continuous predictor. \code{NA}
     and \code{NaN} are refused; infinite values are fine. Without cutpoints
     (\code{cutpoints_list}) rules split it at points drawn from [-1, 1], so
-    scale such a predictor to [-1, 1].}
+    scale such a predictor to [-1, 1]: its training values outside [-1, 1] are
+    refused (test values may lie anywhere).}
   \item{tX_cat_train}{integer matrix, p_cat x n: the level codes of the
     categorical predictors, transposed like \code{tX_cont_train}
     (\code{t(X_cat)}). Every code must be one of the levels that
@@ -76,7 +77,8 @@ and on request the trees as text for \code{\link{multi_predict}}
   \item{cutpoints_list}{\code{NULL}, or a list with one element per continuous
     predictor: a numeric vector of at least two candidate cutpoints (any
     order, repeats dropped), or \code{NULL} for a predictor whose cutpoints
-    are drawn from [-1, 1]. A rule \code{x < c} sends x to the left. Usual:
+    are drawn from [-1, 1] (its training values must then lie in
+    [-1, 1]). A rule \code{x < c} sends x to the left. Usual:
     about 100 evenly spaced values over the predictor's range, or its
     quantiles. See \link{structure_lists}.}
   \item{cat_levels_list}{\code{NULL} when there is no categorical predictor;
@@ -125,7 +127,7 @@ and on request the trees as text for \code{\link{multi_predict}}
   \item{alpha, beta}{numeric vectors of R + 1: for ensemble r a node at depth d splits with
     prior probability \code{alpha[r] / (1 + d)^beta[r]}. Usual: all 0.95 and
     all 2.}
-  \item{mu0}{numeric vector of R + 1: means of the normal leaf priors, on the standardised outcome; the last on the log-variance scale. Usual: all 0.}
+  \item{mu0}{numeric vector of R + 1: means of the normal leaf priors, on the standardised outcome; the last on the log-variance scale. Usual: all 0. \code{M[R + 1] * mu0[R + 1]}, the prior mean of the log-variance, must lie in [-700, 700], so that the noise variance it implies is a finite, non-zero number.}
   \item{tau}{numeric vector of R + 1: standard deviations of the leaf priors. Usual: \code{1 / sqrt(M)}.}
   \item{nd}{single integer, the number of kept draws (at least 1).}
   \item{burn}{single integer, the number of warm-up iterations before the
@@ -254,7 +256,7 @@ as doubles.
     \item \code{tX_cont_train has 12 columns but tZ_train has 11 columns}:
       the predictor matrix is not transposed, or it and \code{tZ_train} describe different observations; likewise \code{tX_cat_train}.
     \item \code{Y_train has 49 elements but tZ_train has 50 columns (one per training observation)}:
-      fewer outcomes than observations.
+      fewer outcomes than observations, or more (\samp{Y_train has 51 elements}): one outcome per column of \code{tZ_train}.
     \item \code{incl_mat must have at least 1 rows (one per predictor) and 2 columns (one per ensemble), got 1 x 1}:
       \code{incl_mat} too small, or a predictor matrix passed untransposed (every observation then counts as a predictor).
     \item \code{At least one covariate needed for each ensemble!}:
@@ -269,6 +271,8 @@ as doubles.
       likewise \code{tZ_test}.
     \item \code{tX_cont_train must not hold NaN or NA: predictor 2 of observation 7 is NaN or NA}:
       likewise the test matrix; impute or drop such observations.
+    \item \code{tX_cont_train: continuous predictor 1 has no cutpoints (cutpoints_list is NULL), so its splits are drawn from [-1, 1], but its values range from 1.513 to 5.424; rescale it into [-1, 1] or pass cutpoints for it}:
+      a predictor on its own scale without cutpoints (here a car's weight), whose values would all fall on one side of every split; give it cutpoints in \code{cutpoints_list} or map its training values into [-1, 1]. \samp{element 1 of cutpoints_list is NULL} when only its element is \code{NULL}. Test values may lie anywhere.
     \item \code{tX_cat_train: categorical predictor 1 of observation 1 has level code 6, which is not among the levels given for it}:
       raw values (here 6 cylinders) passed instead of level codes, or a level missing from \code{cat_levels_list}; likewise \code{tX_cat_test}.
     \item \code{cat_levels_list must give the levels of every categorical predictor}:
@@ -303,6 +307,10 @@ as doubles.
     \item \code{max_iter must be a whole number, got NA}
     \item \code{tau must be positive and finite}:
       likewise \samp{mu0 must be finite}, \samp{tau is too large: tau^2 is not a finite number}.
+    \item \samp{mu0: the log-variance ensemble's prior mean log-variance M * mu0 must lie in [-700, 700] (so that the noise variance exp(M * mu0) is a finite, non-zero number), got M = 200 and mu0 = 4 (M * mu0 = 800)}:
+      the log-variance trees' prior would put the noise variance beyond the range of double (exp overflows above about 709.78 and gives 0 below about -708). Keep \code{M * mu0} of the log-variance ensemble within [-700, 700]; the usual value is 0, with the outcome scaled so that its noise sd is near 1.
+    \item \samp{iteration 12, training observation 5: the noise sd sqrt(exp(eta)) is Inf (log-variance eta = 710.4), not a finite positive number; the log-variance ensemble's leaves put it beyond the range of double; rescale the outcome or narrow the log-variance ensemble's prior (M * mu0, tau)}:
+      during the chain the log-variance fit of an observation left the range of double (an outcome on a scale like 1e150, or a very wide log-variance prior); \samp{test observation} when it happens on the test data. Nothing is returned.
     \item \code{a_u and b_u must be positive and finite when sparse is TRUE}
   }
   Not an error: \samp{WARNING! At least one Laplace approximation did not

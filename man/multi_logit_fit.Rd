@@ -25,7 +25,7 @@ and split counts, and on request the trees as text for
       save_samples, save_trees, verbose, print_every)}
 }
 \arguments{
-  \item{Y_train}{integer vector of 0/1 outcomes, at least one per column of
+  \item{Y_train}{integer vector of 0/1 outcomes, one per column of
     \code{tZ_train} (a numeric 0/1 vector is converted). Other values,
     \code{NA} included, stop the call.}
   \item{incl_mat}{integer matrix with one row per predictor (continuous first,
@@ -47,7 +47,8 @@ and split counts, and on request the trees as text for
     (\code{matrix(numeric(0), 0, 0)}) means no continuous predictor. \code{NA}
     and \code{NaN} are refused; infinite values are fine. Without cutpoints
     (\code{cutpoints_list}) rules split it at points drawn from [-1, 1], so
-    scale such a predictor to [-1, 1].}
+    scale such a predictor to [-1, 1]: its training values outside [-1, 1] are
+    refused (test values may lie anywhere).}
   \item{tX_cat_train}{integer matrix, p_cat x n: the level codes of the
     categorical predictors, transposed like \code{tX_cont_train}
     (\code{t(X_cat)}). Every code must be one of the levels that
@@ -69,7 +70,8 @@ and split counts, and on request the trees as text for
   \item{cutpoints_list}{\code{NULL}, or a list with one element per continuous
     predictor: a numeric vector of at least two candidate cutpoints (any
     order, repeats dropped), or \code{NULL} for a predictor whose cutpoints
-    are drawn from [-1, 1]. A rule \code{x < c} sends x to the left. Usual:
+    are drawn from [-1, 1] (its training values must then lie in
+    [-1, 1]). A rule \code{x < c} sends x to the left. Usual:
     about 100 evenly spaced values over the predictor's range, or its
     quantiles. See \link{structure_lists}.}
   \item{cat_levels_list}{\code{NULL} when there is no categorical predictor;
@@ -233,7 +235,7 @@ as doubles.
     \item \code{tX_cont_train has 12 columns but tZ_train has 11 columns}:
       the predictor matrix is not transposed, or it and \code{tZ_train} describe different observations; likewise \code{tX_cat_train}.
     \item \code{Y_train has 49 elements but tZ_train has 50 columns (one per training observation)}:
-      fewer outcomes than observations.
+      fewer outcomes than observations, or more (\samp{Y_train has 51 elements}): one outcome per column of \code{tZ_train}.
     \item \code{incl_mat must have at least 1 rows (one per predictor) and 2 columns (one per ensemble), got 1 x 1}:
       \code{incl_mat} too small, or a predictor matrix passed untransposed (every observation then counts as a predictor).
     \item \code{At least one covariate needed for each ensemble!}:
@@ -248,6 +250,8 @@ as doubles.
       likewise \code{tZ_test}.
     \item \code{tX_cont_train must not hold NaN or NA: predictor 2 of observation 7 is NaN or NA}:
       likewise the test matrix; impute or drop such observations.
+    \item \code{tX_cont_train: continuous predictor 1 has no cutpoints (cutpoints_list is NULL), so its splits are drawn from [-1, 1], but its values range from 1.513 to 5.424; rescale it into [-1, 1] or pass cutpoints for it}:
+      a predictor on its own scale without cutpoints (here a car's weight), whose values would all fall on one side of every split; give it cutpoints in \code{cutpoints_list} or map its training values into [-1, 1]. \samp{element 1 of cutpoints_list is NULL} when only its element is \code{NULL}. Test values may lie anywhere.
     \item \code{tX_cat_train: categorical predictor 1 of observation 1 has level code 6, which is not among the levels given for it}:
       raw values (here 6 cylinders) passed instead of level codes, or a level missing from \code{cat_levels_list}; likewise \code{tX_cat_test}.
     \item \code{cat_levels_list must give the levels of every categorical predictor}:

@@ -31,7 +31,9 @@ heteroskedastic fit, of the standard deviations.
     when the fit had none. \code{NA} and \code{NaN} are refused.}
   \item{tX_cat}{integer matrix, p_cat x n: the level codes of the new observations,
     transposed like \code{tX_cont}, coded as in the fit. An empty matrix when
-    the fit had no categorical predictor.}
+    the fit had no categorical predictor. \code{NA} is refused, and so is a
+    code outside the levels 0 to K - 1 that a stored rule on its predictor
+    knows, when such a rule meets it.}
   \item{M}{integer vector: the number of trees of each ensemble (the fit's
     \code{M}), R values, or R + 1 with the log-variance ensemble.}
   \item{family, link}{character strings: the fit's family and link (see \sQuote{Families and links}).}
@@ -141,6 +143,12 @@ A named list:
       a pair not in the table, \code{("binomial", "probit")} included; console line \samp{Model fit object cointains family = binomial and link = probit}.
     \item \code{tZ must not hold NaN or NA: element 3 is NaN or NA}
     \item \code{tX_cont must not hold NaN or NA: predictor 1 of observation 3 is NaN or NA}
+    \item \code{tX_cat must not hold NA: predictor 1 of observation 3 is NA}:
+      a missing level code; it is refused before any draw is read.
+    \item \code{tX_cat: predictor 1 of observation 2 has level code 7, outside the levels 0 to 2 that the rule at tree_draws: draw 1, ensemble 1, tree 4, node 2 knows; the new data must use the level codes of the fit}:
+      a level code (here 7, or a negative one) that the fit never had: raw values instead of the fit's codes, or a level new since the fit. Refused when a stored rule on that predictor meets it; a code within the rule's levels that is in neither of its sets (a hand-written text) still gives \code{NaN} and the console line \samp{[get_bn]: could not find value of categorical predictor in either left or right cutset!}.
+    \item \samp{tree_draws: draw 2, observation 1: the noise sd sqrt(exp(eta)) is Inf (log-variance eta = 2.147484e+09), not a finite positive number; the log-variance ensemble's leaf values put it beyond the range of double}:
+      with \code{heteroskedastic}, the log-variance ensemble of a draw sums to more than about 709.78 (or less than about -708) at an observation, so its sd is infinite or 0; a damaged or hand-written text.
   }
   Like \code{single_predict}, the trees cannot tell an untransposed
   predictor matrix; the check on \code{tZ} catches most cases.

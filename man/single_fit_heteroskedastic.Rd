@@ -44,7 +44,8 @@ request the trees of both ensembles as text for
     (\code{matrix(numeric(0), 0, 0)}) means no continuous predictor. \code{NA}
     and \code{NaN} are refused; infinite values are fine. Without cutpoints
     (\code{cutpoints_list}) rules split it at points drawn from [-1, 1], so
-    scale such a predictor to [-1, 1].}
+    scale such a predictor to [-1, 1]: its training values outside [-1, 1] are
+    refused (test values may lie anywhere).}
   \item{tX_cat_train}{integer matrix, p_cat x n: the level codes of the
     categorical predictors, transposed like \code{tX_cont_train}
     (\code{t(X_cat)}). Every code must be one of the levels that
@@ -62,7 +63,8 @@ request the trees of both ensembles as text for
   \item{cutpoints_list}{\code{NULL}, or a list with one element per continuous
     predictor: a numeric vector of at least two candidate cutpoints (any
     order, repeats dropped), or \code{NULL} for a predictor whose cutpoints
-    are drawn from [-1, 1]. A rule \code{x < c} sends x to the left. Usual:
+    are drawn from [-1, 1] (its training values must then lie in
+    [-1, 1]). A rule \code{x < c} sends x to the left. Usual:
     about 100 evenly spaced values over the predictor's range, or its
     quantiles. See \link{structure_lists}.}
   \item{cat_levels_list}{\code{NULL} when there is no categorical predictor;
@@ -114,7 +116,9 @@ request the trees of both ensembles as text for
     Usual: \code{c(0.95, 0.95)} and \code{c(2, 2)}.}
   \item{mu0}{numeric vector of two: the means of the normal leaf priors, for the mean
     trees on the scale of \code{Y_train}, for the log-variance trees on the
-    log-variance scale. Usual: \code{c(0, 0)}.}
+    log-variance scale. Usual: \code{c(0, 0)}. \code{M[2] * mu0[2]}, the prior
+    mean of the log-variance, must lie in [-700, 700], so that the noise
+    variance it implies is a finite, non-zero number.}
   \item{tau}{numeric vector of two: the standard deviations of the leaf priors.
     Usual: \code{diff(range(Y_train)) / (4 * sqrt(M[1]))} and
     \code{1 / sqrt(M[2])}.}
@@ -232,7 +236,7 @@ as doubles.
       a vector (or \code{NULL}) where a single value belongs.
     \item \code{verbose: expected TRUE or FALSE, got NA}:
       likewise for every \code{TRUE}/\code{FALSE} argument, by its name.
-    \item \code{M must have two elements: the mean ensemble's, then the log-variance ensemble's}:
+    \item \samp{M must have two elements: the mean ensemble's, then the log-variance ensemble's}:
       likewise \code{alpha}, \code{beta}, \code{mu0}, \code{tau}.
     \item \code{At least one covariate needed for each ensemble!}:
       \code{incl_mat} or \code{incl_sigma} selects no predictor; the console line before it names the ensemble (0 mean, 1 log-variance): \samp{Ensemble r = 1 no covariates detected!}.
@@ -246,6 +250,8 @@ as doubles.
       \samp{tX_cat_test has 4 columns but tX_cont_test has 5 columns (one per test observation)}.
     \item \code{tX_cont_train must not hold NaN or NA: predictor 2 of observation 7 is NaN or NA}:
       likewise the test matrix; impute or drop such observations.
+    \item \code{tX_cont_train: continuous predictor 1 has no cutpoints (cutpoints_list is NULL), so its splits are drawn from [-1, 1], but its values range from 1.513 to 5.424; rescale it into [-1, 1] or pass cutpoints for it}:
+      a predictor on its own scale without cutpoints (here a car's weight), whose values would all fall on one side of every split; give it cutpoints in \code{cutpoints_list} or map its training values into [-1, 1]. \samp{element 1 of cutpoints_list is NULL} when only its element is \code{NULL}. Test values may lie anywhere.
     \item \code{tX_cat_train: categorical predictor 1 of observation 1 has level code 6, which is not among the levels given for it}:
       raw values (here 6 cylinders) passed instead of level codes, or a level missing from \code{cat_levels_list}; likewise \code{tX_cat_test}.
     \item \code{cat_levels_list must give the levels of every categorical predictor}:
@@ -281,6 +287,10 @@ as doubles.
     \item \code{max_iter must be a whole number, got NA}
     \item \code{tau must be positive and finite}:
       likewise \samp{mu0 must be finite}, \samp{tau is too large: tau^2 is not a finite number}.
+    \item \samp{mu0: the log-variance ensemble's prior mean log-variance M * mu0 must lie in [-700, 700] (so that the noise variance exp(M * mu0) is a finite, non-zero number), got M = 200 and mu0 = 4 (M * mu0 = 800)}:
+      the log-variance trees' prior would put the noise variance beyond the range of double (exp overflows above about 709.78 and gives 0 below about -708). Keep \code{M * mu0} of the log-variance ensemble within [-700, 700]; the usual value is 0, with the outcome scaled so that its noise sd is near 1.
+    \item \samp{iteration 12, training observation 5: the noise sd sqrt(exp(eta)) is Inf (log-variance eta = 710.4), not a finite positive number; the log-variance ensemble's leaves put it beyond the range of double; rescale the outcome or narrow the log-variance ensemble's prior (M * mu0, tau)}:
+      during the chain the log-variance fit of an observation left the range of double (an outcome on a scale like 1e150, or a very wide log-variance prior); \samp{test observation} when it happens on the test data. Nothing is returned.
     \item \code{a_u and b_u must be positive and finite when sparse is TRUE}
   }
   Not an error: \samp{WARNING! At least one Laplace approximation did not

@@ -37,7 +37,8 @@ split counts, and on request every kept draw's trees as text for
     (\code{matrix(numeric(0), 0, 0)}) means no continuous predictor. \code{NA}
     and \code{NaN} are refused; infinite values are fine. Without cutpoints
     (\code{cutpoints_list}) rules split it at points drawn from [-1, 1], so
-    scale such a predictor to [-1, 1].}
+    scale such a predictor to [-1, 1]: its training values outside [-1, 1] are
+    refused (test values may lie anywhere).}
   \item{tX_cat_train}{integer matrix, p_cat x n: the level codes of the
     categorical predictors, transposed like \code{tX_cont_train}
     (\code{t(X_cat)}). Every code must be one of the levels that
@@ -55,7 +56,8 @@ split counts, and on request every kept draw's trees as text for
   \item{cutpoints_list}{\code{NULL}, or a list with one element per continuous
     predictor: a numeric vector of at least two candidate cutpoints (any
     order, repeats dropped), or \code{NULL} for a predictor whose cutpoints
-    are drawn from [-1, 1]. A rule \code{x < c} sends x to the left. Usual:
+    are drawn from [-1, 1] (its training values must then lie in
+    [-1, 1]). A rule \code{x < c} sends x to the left. Usual:
     about 100 evenly spaced values over the predictor's range, or its
     quantiles. See \link{structure_lists}.}
   \item{cat_levels_list}{\code{NULL} when there is no categorical predictor;
@@ -225,6 +227,8 @@ as doubles.
       both predictor matrices are empty.
     \item \code{tX_cont_train must not hold NaN or NA: predictor 2 of observation 7 is NaN or NA}:
       likewise the test matrix; impute or drop such observations.
+    \item \code{tX_cont_train: continuous predictor 1 has no cutpoints (cutpoints_list is NULL), so its splits are drawn from [-1, 1], but its values range from 1.513 to 5.424; rescale it into [-1, 1] or pass cutpoints for it}:
+      a predictor on its own scale without cutpoints (here a car's weight), whose values would all fall on one side of every split; give it cutpoints in \code{cutpoints_list} or map its training values into [-1, 1]. \samp{element 1 of cutpoints_list is NULL} when only its element is \code{NULL}. Test values may lie anywhere.
     \item \code{tX_cat_train: categorical predictor 1 of observation 1 has level code 6, which is not among the levels given for it}:
       raw values (here 6 cylinders) passed instead of level codes, or a level missing from \code{cat_levels_list}; likewise \code{tX_cat_test}.
     \item \code{cat_levels_list must give the levels of every categorical predictor}:

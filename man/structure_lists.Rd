@@ -35,7 +35,10 @@ level list.
   between the bounds its ancestors set, and sends values below c to the
   left. Without cutpoints (the list or its element \code{NULL}) c is drawn
   uniformly from [-1, 1] (narrowed by the ancestors), so such a predictor
-  should be scaled to [-1, 1]. Usual: about 100 evenly spaced values over
+  must be scaled to [-1, 1]: training values outside it (which would all
+  fall on one side of every split) are refused, naming the predictor and
+  its range. Test and new data may lie anywhere; a value is routed by
+  comparison with c. Usual: about 100 evenly spaced values over
   the range of the training values, \code{seq(min, max, length.out = 102)[2:101]},
   or quantiles for skewed predictors.
 
@@ -46,7 +49,9 @@ level list.
   \code{"cutpoints_list must not hold NaN or NA: the cutpoints of continuous predictor 1 do"};
   \code{"cutpoints_list: element 2 must be a numeric vector of cutpoints or NULL"};
   \code{"cutpoints_list: expected a real number, got 0.5+1i at element 1, entry 2"}
-  (a complex number with an imaginary part; likewise in the other lists).
+  (a complex number with an imaginary part; likewise in the other lists);
+  \code{"tX_cont_train: continuous predictor 1 has no cutpoints (cutpoints_list is NULL), so its splits are drawn from [-1, 1], but its values range from 1.513 to 5.424; rescale it into [-1, 1] or pass cutpoints for it"}
+  (\code{tX_cont} in \code{drawTree}; \samp{element 1 of cutpoints_list is NULL} when only its element is).
 }
 \section{cat_levels_list}{
   A list with exactly one element per categorical predictor, in row order:

@@ -52,8 +52,13 @@ level graphs, nestings) is not needed to evaluate a stored tree.
     \item A categorical rule sends an observation whose level code of
       categorical predictor v (row v + 1 of \code{tX_cat}) is in the left set
       to the left child and one in the right set to the right; K is the
-      number of levels of that predictor. A code in neither set cannot be
-      routed: its value is \code{NaN}, with a console line.
+      number of levels of that predictor. A code outside the levels 0 to
+      K - 1 (or negative) that neither set holds is not a level of the fit:
+      the call stops with \samp{tX_cat: predictor 1 of observation 2 has
+      level code 7, outside the levels 0 to 2 that the rule at tree_draws:
+      draw 1, tree 1, node 1 knows; ...}. A code within the levels that is
+      in neither set (or in both), possible only in a hand-written text,
+      cannot be routed: its value is \code{NaN}, with a console line.
     \item Values and cutpoints are written with up to 32 significant digits,
       so they read back exactly.
     \item Level sets are hexadecimal: \code{K \%/\% 4 + 1} lowercase digits;
@@ -85,6 +90,12 @@ level graphs, nestings) is not needed to evaluate a stored tree.
       form.
     \item \code{"[birth]: invalid pointer to node!"}: a rule for a node whose
       parent has no rule.
+    \item \code{"tree_draws: draw 1, tree 1, node 1: the rule is on continuous
+      predictor index -1 as written in the text (indices count from 0; a
+      negative one names no predictor); ..."}: a negative predictor index;
+      an index beyond the rows of the new data reads \samp{the rule is on
+      continuous predictor 3, but tX_cont has 2 predictors (rows)} (counted
+      from 1); likewise categorical.
   }
 }
 \section{Families and links}{

@@ -4,10 +4,12 @@
 #include <memory>
 #include <sstream>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "entry/stored_trees.h"
 #include "kernels/gen_model.h"
+#include "kernels/noise_sd.h"
 #include "model/console.h"
 
 namespace {
@@ -23,6 +25,13 @@ void check_modifiers(const Rcpp::NumericMatrix& tZ, int n) {
   }
   for (R_xlen_t k = 0; k < tZ.size(); ++k)
     if (std::isnan(tZ[k])) throw std::runtime_error("tZ must not hold NaN or NA: element " + std::to_string(k + 1) + " is NaN or NA");
+}
+
+// A noise sd that overflowed to infinity or came out 0 (a log-variance far
+// beyond +-709) in draw i at observation j.
+[[noreturn]] void refuse_sd(int i, int j, double sd, double eta) {
+  refuse_noise_sd("tree_draws: draw " + std::to_string(i + 1) + ", observation " + std::to_string(j + 1), sd, eta,
+                  "the log-variance ensemble's leaf values put it beyond the range of double");
 }
 
 void ensemble_count_lines(int i, int found, int R) {
@@ -108,7 +117,13 @@ Rcpp::List multi_predict(Rcpp::List tree_draws, Rcpp::NumericMatrix tZ, Rcpp::Nu
       for (int j = 0; j < n; ++j) fit_out(i, j) = inv(eta[j]);
     } else if (heteroskedastic) {
       ensembles[R]->evaluate(L[R], M[R], i, fit);
-      for (int j = 0; j < n; ++j) sigma_out(i, j) = std::sqrt(sigma_model.inv_link(fit[j]));
+      for (int j = 0; j < n; ++j) {
+        const double sd = std::sqrt(sigma_model.inv_link(fit[j]));
+        // a NaN log-variance is an observation that a rule could not route,
+        // reported by its console line
+        if (!usable_noise_sd(sd) && !std::isnan(fit[j])) refuse_sd(i, j, sd, fit[j]);
+        sigma_out(i, j) = sd;
+      }
     }
   }
   Rcpp::List out = Rcpp::List::create(Rcpp::Named("fit") = fit_out, Rcpp::Named("raw_beta") = raw_beta);

@@ -125,13 +125,16 @@ struct prior_structure {
 };
 
 // Parses the structure lists and checks the data against them with the
-// samplers' checks: no NaN among the continuous values, every level code
-// among its predictor's levels and, with nest_c, every nesting followed.
+// samplers' checks: no NaN among the continuous values, values in [-1, 1]
+// for a continuous predictor without cutpoints (the summaries route the data
+// through splits drawn there), every level code among its predictor's levels
+// and, with nest_c, every nesting followed.
 void parse_structure(prior_structure& ps, prior_design d, Rcpp::NumericMatrix& tX_cont, Rcpp::IntegerMatrix& tX_cat,
                      Rcpp::IntegerMatrix incl_mat, structure_args s) {
   if (d.p_cont > 0) {
     check_no_nan(tX_cont, "tX_cont");
     parse_cutpoints(ps.cutpoints, d.p_cont, s.cutpoints_list);
+    check_default_cut_range(tX_cont, ps.cutpoints, s.cutpoints_list.isNull(), "tX_cont");
   }
   if (d.p_cat > 0) {
     if (s.cat_levels_list.isNull()) fail("cat_levels_list must give the levels of every categorical predictor");

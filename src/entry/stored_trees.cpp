@@ -11,6 +11,20 @@
 #include "model/interrupt.h"
 #include "samplers/input_checks.h"
 
+namespace {
+
+// A level code is an integer; NA has no level to be routed to.
+void check_no_na_codes(const Rcpp::IntegerMatrix& m, const char* name) {
+  const int* x = m.begin();
+  const R_xlen_t len = m.size();
+  for (R_xlen_t k = 0; k < len; ++k)
+    if (x[k] == NA_INTEGER)
+      throw std::runtime_error(std::string(name) + " must not hold NA: predictor " + std::to_string(k % m.nrow() + 1) +
+                               " of observation " + std::to_string(k / m.nrow() + 1) + " is NA");
+}
+
+}  // namespace
+
 data_info prediction_data(Rcpp::NumericMatrix& tX_cont, Rcpp::IntegerMatrix& tX_cat, int print_every) {
   data_info di;
   di.p_cont = tX_cont.size() > 0 ? tX_cont.nrow() : 0;
@@ -23,6 +37,7 @@ data_info prediction_data(Rcpp::NumericMatrix& tX_cont, Rcpp::IntegerMatrix& tX_
                              std::to_string(tX_cont.ncol()) + " and " + std::to_string(tX_cat.ncol()));
   if (print_every < 1) throw std::runtime_error("print_every must be at least 1, got " + whole_number_text(print_every));
   if (di.p_cont > 0) check_no_nan(tX_cont, "tX_cont");
+  if (di.p_cat > 0) check_no_na_codes(tX_cat, "tX_cat");
   di.R = 0;
   if (di.p_cont > 0) di.x_cont = tX_cont.begin();
   if (di.p_cat > 0) di.x_cat = tX_cat.begin();
@@ -84,9 +99,12 @@ Rcpp::CharacterVector stored_ensemble::tree_texts(SEXP texts, int draw) const {
 void stored_ensemble::refuse_rule(int draw, std::size_t tree_index, const flat_node& nd, const char* kind,
                                   const char* data, int rows) const {
   std::ostringstream msg;
-  msg << place(draw) << ", tree " << tree_index + 1 << ", node " << nd.nid << ": the rule is on " << kind
-      << " predictor " << static_cast<long long>(nd.var) + 1 << ", but " << data << " has " << rows
-      << " predictors (rows); the new data must have the predictors of the fit";
+  msg << place(draw) << ", tree " << tree_index + 1 << ", node " << nd.nid << ": the rule is on " << kind;
+  if (nd.var < 0)
+    msg << " predictor index " << nd.var << " as written in the text (indices count from 0; a negative one names no predictor)";
+  else
+    msg << " predictor " << static_cast<long long>(nd.var) + 1 << ", but " << data << " has " << rows << " predictors (rows)";
+  msg << "; the new data must have the predictors of the fit";
   throw std::runtime_error(msg.str());
 }
 
@@ -124,5 +142,21 @@ void stored_ensemble::evaluate(SEXP texts_in, int M, int draw, std::vector<doubl
     }
     check_rules(static_cast<std::size_t>(t), draw);
   }
-  fit_flat_ensemble(fit, forest_, di_, &cache_);
+  try {
+    fit_flat_ensemble(fit, forest_, di_, &cache_, true);
+  } catch (const unknown_level_error& e) {
+    refuse_level(draw, e);
+  }
+}
+
+void stored_ensemble::refuse_level(int draw, const unknown_level_error& e) const {
+  std::ostringstream msg;
+  msg << "tX_cat: predictor " << e.predictor + 1 << " of observation " << e.observation + 1 << " has level code "
+      << e.code << ", ";
+  const std::string rule = "the rule at " + place(draw) + ", tree " + std::to_string(e.tree + 1) + ", node " +
+                           std::to_string(e.nid);
+  if (e.K > 0) msg << "outside the levels 0 to " << e.K - 1 << " that " << rule << " knows";
+  else msg << "but " << rule << " knows no levels";
+  msg << "; the new data must use the level codes of the fit";
+  throw std::runtime_error(msg.str());
 }

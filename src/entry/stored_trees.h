@@ -18,8 +18,8 @@
 
 // The new data (one column per observation; a matrix without elements means
 // no predictors of that kind). Refuses no data at all, matrices whose column
-// counts differ, NaN or NA among the continuous values and print_every below
-// 1.
+// counts differ, NaN or NA among the continuous values, NA among the level
+// codes and print_every below 1.
 data_info prediction_data(Rcpp::NumericMatrix& tX_cont, Rcpp::IntegerMatrix& tX_cat, int print_every);
 
 // The inverse link of an accepted (family, link) pair. The probit pair is
@@ -52,7 +52,9 @@ public:
   // texts: the ensemble's texts, coerced to a character vector. With other
   // than M texts prints "iter = " draw " # tree strings = " k and stops; a
   // leaf value that is not a finite number stops with the draw, the tree and
-  // the line named. Leaves the ensemble's output at every observation in fit.
+  // the line named; a level code that a rule reached does not know (outside
+  // its levels 0 .. K-1 and in neither set) stops naming the observation and
+  // the rule. Leaves the ensemble's output at every observation in fit.
   void evaluate(SEXP texts, int M, int draw, std::vector<double>& fit);
 
 private:
@@ -65,6 +67,7 @@ private:
   std::string place(int draw) const;
   [[noreturn]] void refuse_rule(int draw, std::size_t tree_index, const flat_node& nd, const char* kind,
                                 const char* data, int rows) const;
+  [[noreturn]] void refuse_level(int draw, const unknown_level_error& e) const;
   data_info& di_;
   int ensemble_;
   set_str_conversion conv_;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "model/routing.h"
@@ -184,10 +185,27 @@ void add_cached(double* fit, const flat_node* root, const std::uint16_t* leaf_of
   }
 }
 
+// Raises unknown_level_error for the first failure (failed sorted) at a
+// categorical rule whose level table holds neither side for a code outside
+// 0 .. K-1 of that rule.
+void refuse_unknown_levels_in(const failure_list& failed, const flat_forest& forest, const flat_rows& rows) {
+  const flat_node* stop = 0;
+  for (const std::pair<int, int>& f : failed) {
+    const int* xk = rows.cat(static_cast<std::size_t>(f.first));
+    descend(forest.nodes.data() + forest.roots[f.second], forest.levels.data(), rows.cont(static_cast<std::size_t>(f.first)),
+            xk, stop);
+    if (stop->kind != flat_cat || !xk) continue;
+    const int code = xk[stop->var];
+    if ((code < 0 || code >= stop->K) && membership_of(stop, forest.levels.data(), code) == 0)
+      throw unknown_level_error(f.first, static_cast<std::size_t>(f.second), *stop, code);
+  }
+}
+
 // Prints the routing lines of the failures in the order in which
 // observation-by-observation evaluation prints them.
-void report_failures(failure_list& failed, const flat_forest& forest, const flat_rows& rows) {
+void report_failures(failure_list& failed, const flat_forest& forest, const flat_rows& rows, bool refuse_unknown) {
   std::sort(failed.begin(), failed.end());
+  if (refuse_unknown) refuse_unknown_levels_in(failed, forest, rows);
   const flat_node* stop = 0;
   for (const std::pair<int, int>& f : failed) {
     const double* xc = rows.cont(static_cast<std::size_t>(f.first));
@@ -200,7 +218,18 @@ void report_failures(failure_list& failed, const flat_forest& forest, const flat
 
 }  // namespace
 
-void fit_flat_ensemble(std::vector<double>& fit, const flat_forest& forest, data_info& di, leaf_cache* cache) {
+unknown_level_error::unknown_level_error(int observation_, std::size_t tree_, const flat_node& rule, int code_)
+    : std::runtime_error("level code " + std::to_string(code_) + " of categorical predictor " +
+                         std::to_string(rule.var + 1) + " is unknown to the rule at node " + std::to_string(rule.nid)),
+      observation(observation_),
+      tree(tree_),
+      nid(rule.nid),
+      predictor(rule.var),
+      code(code_),
+      K(rule.K) {}
+
+void fit_flat_ensemble(std::vector<double>& fit, const flat_forest& forest, data_info& di, leaf_cache* cache,
+                       bool refuse_unknown_levels) {
   if (fit.size() != static_cast<std::size_t>(di.n)) throw std::runtime_error("[fit_ensemble]: size of fit must be equal to di.n!");
   std::fill(fit.begin(), fit.end(), 0.0);
   const bool caching = plan_cache(cache, forest, di.n);
@@ -225,5 +254,5 @@ void fit_flat_ensemble(std::vector<double>& fit, const flat_forest& forest, data
     }
   }
   if (caching) cache->previous = forest;
-  report_failures(failed, forest, rows);
+  report_failures(failed, forest, rows, refuse_unknown_levels);
 }

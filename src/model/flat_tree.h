@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <vector>
 
 #include "model/records.h"
@@ -19,6 +20,7 @@ struct flat_node {
   int right;        // offset of the right child, 0 at a leaf
   int nid;
   unsigned nlev;    // categorical rule: length of its level table
+  int K;            // categorical rule: the level count its text states
 };
 
 enum : int { flat_leaf = 0, flat_cont = 1, flat_cat = 2 };
@@ -54,12 +56,29 @@ struct leaf_cache {
   std::vector<char> reuse;
 };
 
+// A level code that a categorical rule cannot place because the rule does
+// not know it: outside the levels 0 .. K-1 of the rule's text (negative ones
+// included) and in neither of its sets. Names the first such observation
+// (0-based), its tree in the forest (0-based) and the rule's node.
+class unknown_level_error : public std::runtime_error {
+public:
+  unknown_level_error(int observation, std::size_t tree, const flat_node& rule, int code);
+  int observation;
+  std::size_t tree;
+  int nid, predictor, code, K;
+};
+
 // fit_ensemble over a flat forest: the same sums in the same order, NaN for
 // an observation that a tree cannot route, and the same routing lines in the
 // same order (observation by observation, tree by tree). Blocks of
 // observations are taken one at a time through every tree. With a cache
 // (used with the same data from call to call), trees whose rules did not
-// change since the previous call take their leaves from it.
-void fit_flat_ensemble(std::vector<double>& fit, const flat_forest& forest, data_info& di, leaf_cache* cache = 0);
+// change since the previous call take their leaves from it. With
+// `refuse_unknown_levels`, an observation that a rule cannot route because
+// the rule does not know its level code raises unknown_level_error (for the
+// first such observation and tree) before any routing line is printed;
+// failures on known levels stay NaN and console lines.
+void fit_flat_ensemble(std::vector<double>& fit, const flat_forest& forest, data_info& di, leaf_cache* cache = 0,
+                       bool refuse_unknown_levels = false);
 
 #endif

@@ -44,12 +44,12 @@ number_scan scan_numbers(SEXP x, bool whole, bool int_range) {
   return number_scan{number_fits, -1};
 }
 
-std::string number_text(double v) {
+std::string number_text(double v, int digits) {
   if (ISNA(v)) return "NA";
   if (std::isnan(v)) return "NaN";
   if (std::isinf(v)) return v > 0 ? "Inf" : "-Inf";
   std::ostringstream s;
-  s.precision(15);
+  s.precision(digits);
   s << v;
   return s.str();
 }

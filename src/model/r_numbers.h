@@ -34,8 +34,9 @@ number_scan scan_numbers(SEXP x, bool whole, bool int_range);
 // Whether a double is finite and not whole.
 bool fractional(double v);
 
-// A number as a message shows it: "0.5", "1e+300", "-Inf", "NaN", "NA".
-std::string number_text(double v);
+// A number as a message shows it, with up to `digits` significant digits:
+// "0.5", "1e+300", "-Inf", "NaN", "NA" (7 digits is how R prints a number).
+std::string number_text(double v, int digits = 15);
 
 // An int as a message shows it: "NA" for R's NA, which an int holds as its
 // smallest value.

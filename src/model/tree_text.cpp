@@ -243,7 +243,7 @@ void tree_text_reader::parse_line(const char* begin, const char* end, int order,
   } else if (type == 'r') {
     char kind;
     if (!f.next_char(kind)) malformed_line(std::string(begin, end), "expected a rule kind");
-    rule_line r = {nid, order, flat_cont, 0, 0.0, 0, 0};
+    rule_line r = {nid, order, flat_cont, 0, 0.0, 0, 0, 0};
     if (kind != '0') {
       int v_cat, K;
       const char *lw = 0, *rw = 0;
@@ -258,6 +258,7 @@ void tree_text_reader::parse_line(const char* begin, const char* end, int order,
       r.lev = rule_levels_.size();
       std::size_t len = static_cast<std::size_t>(K / 4 + 1);
       r.nlev = static_cast<unsigned>(4 * len);
+      r.K = K;
       rule_levels_.resize(r.lev + 4 * len, 0);
       decode_levels(digit_bits_, K, lw, rule_levels_.data() + r.lev, level_left);
       decode_levels(digit_bits_, K, rw, rule_levels_.data() + r.lev, level_right);
@@ -271,7 +272,7 @@ void tree_text_reader::parse_line(const char* begin, const char* end, int order,
 // Appends node nid and its subtree in pre-order.
 void tree_text_reader::emit(int nid, flat_forest& forest) {
   std::size_t at = forest.nodes.size();
-  flat_node node = {0.0, 0, flat_leaf, 0, 0, nid, 0};
+  flat_node node = {0.0, 0, flat_leaf, 0, 0, nid, 0, 0};
   const rule_line* r = find_nid(rules_, nid);
   if (!r) {
     const value_line* v = find_nid(values_, nid);
@@ -294,6 +295,7 @@ void tree_text_reader::emit(int nid, flat_forest& forest) {
   if (r->kind == flat_cat) {
     node.lev = forest.levels.size();
     node.nlev = r->nlev;
+    node.K = r->K;
     forest.levels.insert(forest.levels.end(), rule_levels_.begin() + r->lev, rule_levels_.begin() + r->lev + r->nlev);
   } else {
     node.value = r->c;

@@ -61,6 +61,7 @@ private:
     double c;
     std::size_t lev;
     unsigned nlev;
+    int K;
   };
   struct value_line {
     int nid;

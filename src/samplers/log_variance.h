@@ -27,6 +27,18 @@ int heteroskedastic_mean_pass(tree_ensemble& ens, sampler_frame& fr, const doubl
 // Per-observation standard deviation sqrt(inv_link(eta)) of the family.
 inline double sd_from_log_variance(double eta, GenModel& model) { return std::sqrt(model.inv_link(eta)); }
 
+// variance[i] = exp(eta[i]) for the n training observations, as
+// log_variances_to_variances forms it, once per iteration: the mean passes
+// of the next iteration weight by it, and the training sds kept follow from
+// the same eta. A variance that is not a finite positive number stops the
+// fit naming the iteration (counted from 1; 0 before the first) and the
+// observation.
+void noise_variances(const double* eta, int n, double* variance, int iteration);
+
+// The noise sd of test observation i (0-based) at iteration (counted from
+// 1), refused as above when it is not a finite positive number.
+double test_noise_sd(double eta, GenModel& model, int iteration, int i);
+
 // One pass over the log-variance trees in order: each tree's fit is taken out
 // of eta, the tree is moved by update_tree_gen_single against rp (left
 // unchanged) and eta, and its new fit is put back; with sparse splitting the

@@ -137,7 +137,10 @@ void sampler_frame::check_shapes(bool with_modifiers, int M) {
 }
 
 void sampler_frame::parse_structure() {
-  if (p_cont > 0) parse_cutpoints(cutpoints, p_cont, structure.cutpoints_list);
+  if (p_cont > 0) {
+    parse_cutpoints(cutpoints, p_cont, structure.cutpoints_list);
+    check_default_cut_range(design.tX_cont_train, cutpoints, structure.cutpoints_list.isNull(), "tX_cont_train");
+  }
   for (const std::set<double>& c : cutpoints) cutpoint_arrays.push_back(std::vector<double>(c.begin(), c.end()));
   if (p_cat > 0) {
     parse_cat_levels(cat_levels, p_cat, structure.cat_levels_list);

@@ -71,6 +71,34 @@ void parse_cutpoints(std::vector<std::set<double> >& cutpoints, int p_cont, Rcpp
   }
 }
 
+void check_default_cut_range(const Rcpp::NumericMatrix& tX_cont, const std::vector<std::set<double> >& cutpoints,
+                             bool list_is_null, const char* name) {
+  const int p_cont = static_cast<int>(cutpoints.size());
+  std::vector<int> unbounded;
+  for (int j = 0; j < p_cont; ++j)
+    if (cutpoints[j].empty()) unbounded.push_back(j);
+  if (unbounded.empty() || tX_cont.nrow() < p_cont) return;
+  const double* x = tX_cont.begin();
+  const long n = tX_cont.ncol();
+  const long rows = tX_cont.nrow();
+  for (int j : unbounded) {
+    double lo = 0, hi = 0;
+    bool outside = false;
+    for (long i = 0; i < n; ++i) {
+      const double v = x[i * rows + j];
+      if (i == 0 || v < lo) lo = v;
+      if (i == 0 || v > hi) hi = v;
+      outside = outside || !(v >= -1.0 && v <= 1.0);
+    }
+    if (!outside) continue;
+    const std::string which = std::to_string(j + 1);
+    throw std::runtime_error(std::string(name) + ": continuous predictor " + which + " has no cutpoints (" +
+                             (list_is_null ? "cutpoints_list is NULL" : "element " + which + " of cutpoints_list is NULL") +
+                             "), so its splits are drawn from [-1, 1], but its values range from " + number_text(lo, 7) +
+                             " to " + number_text(hi, 7) + "; rescale it into [-1, 1] or pass cutpoints for it");
+  }
+}
+
 void parse_cat_levels(std::vector<std::set<int> >& cat_levels, int& p_cat, Rcpp::Nullable<Rcpp::List>& cat_levels_list) {
   cat_levels.assign(p_cat < 0 ? 0 : p_cat, std::set<int>());
   if (cat_levels_list.isNull()) return;

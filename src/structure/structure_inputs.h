@@ -11,6 +11,13 @@
 
 // Readers of the optional structure lists of the entry points.
 void parse_cutpoints(std::vector<std::set<double> >& cutpoints, int p_cont, Rcpp::Nullable<Rcpp::List>& cutpoints_list);
+// A continuous predictor without cutpoints (cutpoints_list NULL, or its
+// element NULL) is split at values drawn from [-1, 1], so training values
+// outside that range would fall on one side of every split whatever it is.
+// Refuses such a predictor of tX_cont (p_cont x n, named `name`), naming it
+// (counted from 1) and the range of its values. Call after parse_cutpoints.
+void check_default_cut_range(const Rcpp::NumericMatrix& tX_cont, const std::vector<std::set<double> >& cutpoints,
+                             bool list_is_null, const char* name);
 void parse_cat_levels(std::vector<std::set<int> >& cat_levels, int& p_cat, Rcpp::Nullable<Rcpp::List>& cat_levels_list);
 // Level graphs: a weight that is not positive and finite is refused, naming
 // the predictor, the row and its levels.

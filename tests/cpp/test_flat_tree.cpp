@@ -164,3 +164,55 @@ TEST(FlatForest, WrongFitSizeIsRejected) {
   fit_flat_ensemble(fit, forest, di);
   EXPECT_EQ(fit, std::vector<double>(3, 0.0));
 }
+
+// Prediction asks the evaluator to refuse a level code that a rule does not
+// know (outside its levels 0 .. K-1 and in neither set) instead of giving
+// NaN; codes in neither set within the levels stay NaN with their line.
+TEST(FlatForest, RefusesUnknownLevelsOnlyWhenAsked) {
+  set_str_conversion conv;
+  // K = 3 with level 1 in neither set; a second tree on predictor 1 whose
+  // text marks level 3 beyond its 3 levels
+  std::string gap = "1 r 1 0 3 a 0 \n2 m 1 \n3 m 2 \n";
+  std::string marks = "1 r 1 1 3 9 6 \n2 m 10 \n3 m 20 \n";
+  tree_text_reader reader(conv);
+  flat_forest forest;
+  reader.read(gap.data(), gap.size(), forest);
+  reader.read(marks.data(), marks.size(), forest);
+  EXPECT_EQ(forest.nodes[0].K, 3);
+  std::vector<int> x_cat = {0, 0, 1, 3, 2, 2, 5, 1, -2, 0};  // five observations, two predictors
+  data_info di;
+  di.n = 5;
+  di.p_cat = di.p = 2;
+  di.x_cat = x_cat.data();
+  std::vector<double> fit(5);
+  std::string out = capture_console([&] { fit_flat_ensemble(fit, forest, di); });
+  EXPECT_EQ(fit[0], 11.0);
+  EXPECT_TRUE(std::isnan(fit[1]));  // level 1: in neither set, within the levels
+  EXPECT_EQ(fit[2], 21.0);
+  EXPECT_TRUE(std::isnan(fit[3]) && std::isnan(fit[4]));
+  EXPECT_EQ(out, "[get_bn]: could not find value of categorical predictor in either left or right cutset!\n"
+                 "[get_bn]: could not find value of categorical predictor in either left or right cutset!\n"
+                 "[get_bn]: could not find value of categorical predictor in either left or right cutset!\n");
+  leaf_cache cache;
+  for (int pass = 0; pass < 2; ++pass) {  // routed, then from the cache
+    SCOPED_TRACE(pass);
+    try {
+      capture_console([&] { fit_flat_ensemble(fit, forest, di, &cache, true); });
+      ADD_FAILURE() << "no error";
+    } catch (const unknown_level_error& e) {
+      EXPECT_EQ(last_console(), "");
+      EXPECT_EQ(e.observation, 3);
+      EXPECT_EQ(e.tree, 0u);
+      EXPECT_EQ(e.nid, 1);
+      EXPECT_EQ(e.predictor, 0);
+      EXPECT_EQ(e.code, 5);
+      EXPECT_EQ(e.K, 3);
+    }
+  }
+  // code 3 of predictor 1 is marked in the text: it routes
+  x_cat = {0, 3, 2, 3};
+  di.n = 2;
+  fit.assign(2, 0.0);
+  EXPECT_EQ(capture_console([&] { fit_flat_ensemble(fit, forest, di, 0, true); }), "");
+  EXPECT_EQ(fit, std::vector<double>({11.0, 11.0}));
+}

@@ -82,7 +82,7 @@ test_that("R's own coercions still reach the routines", {
   d <- bad_inputs_data()
   # a double 0/1 outcome, an integer predictor matrix, whole-number doubles
   # for an integer matrix and a count, a logical flag given as 0/1
-  int_cont <- round(d$tXc * 10)
+  int_cont <- round(d$tXc)
   storage.mode(int_cont) <- "integer"
   change <- list(Y_train = as.numeric(d$y01), tX_cont_train = int_cont, tX_cat_train = d$tXk + 0,
                  tX_cont_test = d$tXc_test * 10, nd = 2, verbose = 0L)

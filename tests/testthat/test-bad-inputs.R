@@ -243,7 +243,8 @@ multi_cases <- function(d) {
     list("multi_fit", "nu * lambda overflows", list(lambda = 1e308), "nu * lambda is not a finite number", fixed = TRUE),
     list("multi_probit_fit", "outcome 2", list(Y_train = replace(d$y01, 4, 2L)), "For probit regression, all outcomes must be 1 or 0"),
     list("multi_probit_fit", "NA outcome", list(Y_train = replace(d$y01, 4, NA)), "For probit regression, all outcomes must be 1 or 0"),
-    list("multi_probit_fit", "NA beyond the observations", list(Y_train = c(d$y01, NA)), "Y_train holds NA beyond the outcomes"),
+    list("multi_probit_fit", "NA beyond the observations", list(Y_train = c(d$y01, NA)),
+         "Y_train has 13 elements but tZ_train has 12 columns (one per training observation)", fixed = TRUE),
     list("multi_logit_fit", "outcome 2", list(Y_train = replace(d$y01, 4, 2L)),
          "Y_train must hold 0 or 1 for logit regression: element 4 is 2"),
     list("multi_logit_fit", "outcome -1", list(Y_train = replace(d$y01, 1, -1L)),
@@ -325,7 +326,9 @@ test_that("infinite predictors are fitted and predicted as drawTree routes them"
   base <- bad_inputs_baselines(d)
   inf_train <- replace(d$tXc, c(1, 6, 11), c(Inf, -Inf, Inf))
   inf_test <- replace(d$tXc_test, c(2, 3), c(-Inf, Inf))
-  change <- list(tX_cont_train = inf_train, tX_cont_test = inf_test, nd = 4L, burn = 5L, M = 3L)
+  # splits at given cutpoints: without them the training values must lie in [-1, 1]
+  cuts <- rep(list(seq(-0.8, 0.8, by = 0.2)), 2)
+  change <- list(tX_cont_train = inf_train, tX_cont_test = inf_test, cutpoints_list = cuts, nd = 4L, burn = 5L, M = 3L)
   set.seed(5)
   fit <- call_with(base, "single_fit", change)
   expect_true(all(is.finite(fit$fit_train)) && all(is.finite(fit$fit_test)))

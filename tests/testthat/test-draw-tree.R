@@ -71,7 +71,7 @@ test_that("each tree's summaries agree with the leaf memberships in its kernel",
 })
 
 test_that("with alpha = 0 no tree splits", {
-  res <- draw_tree_prior(tX_cont = matrix(rnorm(12), 2, 6), alpha = 0, nd = 5L)
+  res <- draw_tree_prior(tX_cont = matrix(runif(12, -1, 1), 2, 6), alpha = 0, nd = 5L)
   expect_identical(res$num_leafs, rep(1L, 5))
   expect_identical(res$num_singletons, rep(0L, 5))
   expect_identical(res$num_empty, rep(0L, 5))
@@ -82,14 +82,16 @@ test_that("with alpha = 0 no tree splits", {
 })
 
 test_that("progress lines follow print_every", {
-  out <- capture.output(invisible(draw_tree_prior(tX_cont = matrix(rnorm(10), 2, 5), nd = 10L, verbose = TRUE,
+  out <- capture.output(invisible(draw_tree_prior(tX_cont = matrix(runif(10, -1, 1), 2, 5), nd = 10L, verbose = TRUE,
                                                   print_every = 4L)))
   expect_identical(out, c("  Drawing tree 1 of 10", "  Drawing tree 5 of 10", "  Drawing tree 9 of 10"))
-  expect_identical(capture.output(invisible(draw_tree_prior(tX_cont = matrix(rnorm(10), 2, 5), nd = 3L))), character(0))
+  expect_identical(capture.output(invisible(draw_tree_prior(tX_cont = matrix(runif(10, -1, 1), 2, 5), nd = 3L))),
+                   character(0))
 })
 
 test_that("infinite continuous values are routed like any other", {
-  res <- draw_tree_prior(tX_cont = matrix(c(-Inf, 0, Inf, 0.5), 1, 4), alpha = 0.95, beta = 0.5, nd = 20L)
+  res <- draw_tree_prior(tX_cont = matrix(c(-Inf, 0, Inf, 0.5), 1, 4), cutpoints_list = list(c(-0.5, 0, 0.25, 0.75)),
+                         alpha = 0.95, beta = 0.5, nd = 20L)
   expect_equal(rowSums(res$varcounts), res$num_leafs - 1)
   expect_true(any(res$num_leafs > 1))
 })
@@ -238,7 +240,7 @@ test_that("nestings steer the split variables and levels", {
 })
 
 test_that("limits are checked before any tree is drawn", {
-  x <- matrix(rnorm(10), 2, 5)
+  x <- matrix(runif(10, -1, 1), 2, 5)
   cases <- list(
     list(args = list(tX_cont = x, nd = 0L), msg = "nd must be at least 1, got 0"),
     list(args = list(tX_cont = x, nd = -3L), msg = "nd must be at least 1, got -3"),

@@ -105,8 +105,11 @@ test_that("an outcome other than 0 or 1 gets multi_probit_fit's own line and err
   f <- failure(qv_multi_probit_fit(c(1L, NA, 0L), Z[1:3, ], X[1:3, ]))
   expect_identical(f$out, "Outcome for observation i = 2 is -2147483648")
   expect_identical(f$msg, "For probit regression, all outcomes must be 1 or 0")
-  # only the first n_train outcomes are observations
-  expect_silent(qv_multi_probit_fit(c(Yb, 5L), Z, X, nd = 2L))
+  # one outcome per column of tZ_train: a longer outcome vector is refused
+  f <- failure(qv_multi_probit_fit(c(Yb, 5L), Z, X, nd = 2L))
+  expect_identical(f$out, character(0))
+  expect_identical(f$msg, paste("Y_train has", length(Yb) + 1, "elements but tZ_train has", nrow(Z),
+                                "columns (one per training observation)"))
 })
 
 test_that("each ensemble splits only on its own predictors, 1/k each", {

@@ -121,8 +121,11 @@ test_that("progress lines show the first and the last draw counted from 1", {
 })
 
 test_that("observations that a stored rule cannot route get NaN in their coefficient and fit", {
-  Xk_bad <- matrix(c(0L, 7L, 2L, 1L), nrow = 1)
-  out <- capture.output(res <- mp(list(draw1), tZ, Xc, Xk_bad, M))
+  # level 1 of the 3 levels that the rules know is in neither of their sets
+  gap <- "1 r 1 0 3 a 0 \n2 m 0.25 \n3 m -0.5 \n"
+  gap_deep <- "1 r 0 0.5 1\n2 r 1 0 3 8 2 \n4 m 0.125 \n5 m 1.5 \n3 m -2 \n"
+  Xk_gap <- matrix(c(0L, 1L, 2L, 0L), nrow = 1)
+  out <- capture.output(res <- mp(list(list(c(t_cont, gap), gap_deep)), tZ, Xc, Xk_gap, M))
   # observation 1 (0-based) meets a categorical rule in both ensembles
   expect_true(all(is.nan(res$raw_beta[1, 2, ])) && is.nan(res$fit[1, 2]))
   expect_false(anyNA(res$raw_beta[1, -2, ]))
@@ -141,6 +144,56 @@ test_that("a stored rule on a predictor kind the new data lack stops the call be
     expect_identical(conditionMessage(err), cs$msg)
     expect_identical(out, character(0))
   }
+})
+
+test_that("level codes that no stored rule knows, and NA codes, are refused naming the observation", {
+  known <- function(code, obs, draw, ensemble, tree, node)
+    sprintf("tX_cat: predictor 1 of observation %d has level code %d, outside the levels 0 to 2 that the rule at tree_draws: draw %d, ensemble %d, tree %d, node %d knows; the new data must use the level codes of the fit",
+            obs, code, draw, ensemble, tree, node)
+  codes <- function(k, at) replace(Xk, at, k)
+  cases <- list(
+    list(d = draws, Xk = codes(3L, 2), het = FALSE, msg = known(3, 2, 1, 1, 2, 1)),
+    list(d = draws, Xk = codes(-1L, 1), het = FALSE, msg = known(-1, 1, 1, 1, 2, 1)),
+    # ensemble 1 has no categorical rule; observation 3 meets the one of
+    # ensemble 2 below its root (node 2)
+    list(d = list(list(c(t_cont, t_cont), t_deep, t_var)), Xk = codes(9L, 3), het = FALSE,
+         msg = known(9, 3, 1, 2, 1, 2)),
+    # the log-variance ensemble (ensemble 3) reads the codes too
+    list(d = list(list(c(t_cont, t_cont), t_cont, t_cat)), Xk = codes(4L, 4), het = TRUE, msg = known(4, 4, 1, 3, 1, 1)),
+    list(d = list(list(c(t_cont, t_cont), t_cont, t_cat)), Xk = codes(4L, 4), het = FALSE, msg = NULL),
+    list(d = list(42), Xk = codes(NA, 3), het = FALSE, msg = "tX_cat must not hold NA: predictor 1 of observation 3 is NA"))
+  for (cs in cases) {
+    out <- capture.output(res <- tryCatch(mp(cs$d, tZ, Xc, cs$Xk, M, heteroskedastic = cs$het), error = identity))
+    if (is.null(cs$msg)) expect_false(anyNA(res$fit)) else expect_identical(conditionMessage(res), cs$msg)
+    expect_identical(out, character(0))
+  }
+})
+
+# exp of a log-variance beyond about +-709 is Inf or 0: no sd to return
+test_that("a log-variance leaf whose sd is not a finite positive number stops the call naming the draw and observation", {
+  sd_error <- function(draw, obs, sd, eta)
+    sprintf("tree_draws: draw %d, observation %d: the noise sd sqrt(exp(eta)) is %s (log-variance eta = %s), not a finite positive number; the log-variance ensemble's leaf values put it beyond the range of double",
+            draw, obs, sd, eta)
+  huge <- "1 m 2147483647 \n"
+  low <- "1 r 0 0.5 0\n2 m 0 \n3 m -800 \n"
+  high <- "1 r 0 0.5 0\n2 m 0 \n3 r 0 0.6 0\n6 m 0 \n7 m 710 \n"
+  cases <- list(
+    list(d = list(draw1, list(draw1[[1]], draw1[[2]], huge)), msg = sd_error(2, 1, "Inf", "2.147484e+09")),
+    list(d = list(list(draw1[[1]], draw1[[2]], low)), msg = sd_error(1, 2, "0", "-800")),
+    list(d = list(draw1, draw2, list(draw1[[1]], draw1[[2]], high)), msg = sd_error(3, 2, "Inf", "710")),
+    # 709 is still a finite variance
+    list(d = list(list(draw1[[1]], draw1[[2]], sub("710", "709", high))), msg = NULL))
+  for (cs in cases) {
+    out <- capture.output(res <- tryCatch(mp(cs$d, tZ, Xc, Xk, M, heteroskedastic = TRUE), error = identity))
+    if (is.null(cs$msg)) {
+      expect_equal(res$sigma, matrix(c(1, sqrt(exp(709)), 1, 1), 1), tolerance = 1e-15)
+    } else {
+      expect_identical(conditionMessage(res), cs$msg)
+    }
+    expect_identical(out, character(0))
+  }
+  # without heteroskedastic the log-variance ensemble is not read
+  expect_identical(mp(list(list(draw1[[1]], draw1[[2]], huge)), tZ, Xc, Xk, M)$fit, eta[1, , drop = FALSE])
 })
 
 test_that("a corrupted text stops the call with the reader's message", {

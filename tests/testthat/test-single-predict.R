@@ -73,10 +73,55 @@ test_that("progress lines show the first and the last draw counted from 1", {
 })
 
 test_that("observations a stored rule cannot route get NaN", {
-  # level code 7 is in neither level set
-  out <- capture.output(res <- sp(list(t_cat), no_cont, matrix(c(0L, 7L, 1L, 2L), 1), 1L, "gaussian", "identity"))
-  expect_equal(res, matrix(c(0.25, NaN, -0.5, 0.25), 1))
-  expect_length(out, 1)
+  # hand-written rules over the levels 0 to 2 they know: level 1 in neither
+  # set, then level 1 in both
+  neither <- "1 r 1 0 3 8 2 \n2 m 0.25 \n3 m -0.5 \n"
+  both <- "1 r 1 0 3 c 6 \n2 m 0.25 \n3 m -0.5 \n"
+  codes <- matrix(c(0L, 1L, 2L, 1L), 1)
+  out <- capture.output(res <- sp(list(neither), no_cont, codes, 1L, "gaussian", "identity"))
+  expect_identical(res, matrix(c(0.25, NaN, -0.5, NaN), 1))
+  expect_identical(out, rep("[get_bn]: could not find value of categorical predictor in either left or right cutset!", 2))
+  out <- capture.output(res <- sp(list(both), no_cont, codes, 1L, "gaussian", "identity"))
+  expect_identical(res, matrix(c(0.25, NaN, -0.5, NaN), 1))
+  expect_identical(out, rep("[get_bn]: value of categorical predictor in both left & right cutset!", 2))
+})
+
+test_that("level codes that no stored rule knows are refused naming the matrix, the predictor and the observation", {
+  known <- function(code, draw, tree, K)
+    sprintf("tX_cat: predictor 1 of observation 2 has level code %s, outside the levels 0 to %d that the rule at tree_draws: draw %d, tree %d, node 1 knows; the new data must use the level codes of the fit",
+            code, K - 1, draw, tree)
+  # level 3 is marked on the left although the rule states 3 levels
+  marks_three <- "1 r 1 0 3 9 6 \n2 m 0.25 \n3 m -0.5 \n"
+  no_levels <- "1 r 1 0 0 0 0 \n2 m 0.25 \n3 m -0.5 \n"
+  codes <- function(second) matrix(c(0L, second, 2L, 1L), 1)
+  cases <- list(
+    list(draws = list(t_cat), Xk = codes(7L), msg = known(7, 1, 1, 3)),
+    list(draws = list(t_cat), Xk = codes(-1L), msg = known(-1, 1, 1, 3)),
+    # the level table of 3 levels has room for code 3, unmarked
+    list(draws = list(t_cat), Xk = codes(3L), msg = known(3, 1, 1, 3)),
+    list(draws = list(t_cont, c(t_cont)), Xk = codes(7L), Xc = Xc, M = 1L, msg = NULL),
+    list(draws = list(t_deep, t_deep), Xk = codes(-5L), Xc = rbind(0.9, c(0.1, 0.1, 0.9, 0.9)), M = 1L,
+         msg = sub("node 1", "node 2", known(-5, 1, 1, 3), fixed = TRUE)),
+    # draw 1 has no categorical rule: the code is refused where a rule meets it
+    list(draws = list(c(t_cont, t_cont), c(t_cont, t_cat)), Xk = codes(5L), Xc = Xc, M = 2L, msg = known(5, 2, 2, 3)),
+    list(draws = list(c(t_cont, marks_three)), Xk = codes(3L), Xc = Xc, M = 2L, msg = NULL),
+    list(draws = list(no_levels), Xk = codes(0L),
+         msg = "tX_cat: predictor 1 of observation 1 has level code 0, but the rule at tree_draws: draw 1, tree 1, node 1 knows no levels; the new data must use the level codes of the fit"),
+    # NA is refused before any draw is read (the draw is not even text)
+    list(draws = list(42), Xk = codes(NA), msg = "tX_cat must not hold NA: predictor 1 of observation 2 is NA"),
+    list(draws = list(t_cat), Xk = rbind(codes(1L), c(0L, 1L, NA, 0L)), msg = "tX_cat must not hold NA: predictor 2 of observation 3 is NA"))
+  for (cs in cases) {
+    Xc_case <- if (is.null(cs$Xc)) no_cont else cs$Xc
+    M <- if (is.null(cs$M)) 1L else cs$M
+    out <- capture.output(res <- tryCatch(sp(cs$draws, Xc_case, cs$Xk, M, "gaussian", "identity"), error = identity))
+    if (is.null(cs$msg)) {
+      expect_false(inherits(res, "error"), info = paste(cs$draws[[1]], collapse = ""))
+      expect_false(anyNA(res))
+    } else {
+      expect_identical(conditionMessage(res), cs$msg)
+    }
+    expect_identical(out, character(0))
+  }
 })
 
 test_that("rules naming predictors the new data lack are rejected before any evaluation", {
@@ -89,7 +134,10 @@ test_that("rules naming predictors the new data lack are rejected before any eva
             draw, tree, kind, j, data, rows)
   cases <- list(
     list(draws = list(c(t_cat, beyond_cont)), Xc = Xc, Xk = Xk, M = 2L, msg = rule(1, 2, "continuous", 3, "tX_cont", 2)),
-    list(draws = list(c(t_cat, negative)), Xc = Xc, Xk = Xk, M = 2L, msg = rule(1, 2, "continuous", 0, "tX_cont", 2)),
+    list(draws = list(c(t_cat, negative)), Xc = Xc, Xk = Xk, M = 2L,
+         msg = "tree_draws: draw 1, tree 2, node 1: the rule is on continuous predictor index -1 as written in the text (indices count from 0; a negative one names no predictor); the new data must have the predictors of the fit"),
+    list(draws = list(c(t_cat, "1 r 1 -3 3 a 4 \n2 m 0.25 \n3 m -0.5 \n")), Xc = Xc, Xk = Xk, M = 2L,
+         msg = "tree_draws: draw 1, tree 2, node 1: the rule is on categorical predictor index -3 as written in the text (indices count from 0; a negative one names no predictor); the new data must have the predictors of the fit"),
     list(draws = list(c(t_cat, largest)), Xc = Xc, Xk = Xk, M = 2L,
          msg = sub("predictor 1,", "predictor 2147483648,", rule(1, 2, "continuous", 1, "tX_cont", 2), fixed = TRUE)),
     list(draws = list(t_cont, beyond_cat), Xc = Xc, Xk = Xk, M = 1L, msg = rule(2, 1, "categorical", 2, "tX_cat", 1)),

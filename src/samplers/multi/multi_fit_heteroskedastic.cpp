@@ -6,6 +6,7 @@
 #include "kernels/gen_model.h"
 #include "kernels/heteroskedastic.h"
 #include "kernels/laplace.h"
+#include "kernels/noise_sd.h"
 #include "samplers/gen_family.h"
 #include "samplers/log_variance.h"
 #include "samplers/multi/multi_frame.h"
@@ -22,6 +23,7 @@ Rcpp::List multi_fit_heteroskedastic(Rcpp::NumericVector Y_train, const design_a
   const int n_train = fr.n_train;
   const int n_test = fr.n_test;
   const int R = mf.R;
+  check_log_variance_prior(priors.M[R], priors.mu0[R]);  // after the ensembles' own checks of their priors
   check_outcome_count(Y_train.size(), n_train);
   check_finite_outcome(Y_train, "Y_train");
 
@@ -47,13 +49,16 @@ Rcpp::List multi_fit_heteroskedastic(Rcpp::NumericVector Y_train, const design_a
   std::vector<double> test_eta(std::max(n_test, 1), 0.0);
   const double* y = Y_train.begin();
 
+  // eta stays as it is during the mean passes: every weight is formed once
+  // per iteration, after the log-variance pass that moved eta (checked: the
+  // sds below follow from the same eta)
+  noise_variances(eta.data(), n_train, variance.data(), 0);
   for (int iter = 0; iter < fr.total_iter; ++iter) {
     fr.begin_iteration(iter);
-    // eta stays as it is during the mean passes: every weight is formed once
-    log_variances_to_variances(eta.data(), n_train, variance.data());
     for (int r = 0; r < R; ++r)
       mf.rec.total_accept(iter, r) = heteroskedastic_mean_pass(*mf.ens[r], fr, variance.data(), r);
     mf.rec.total_accept(iter, R) = log_variance_pass(logvar, lap_maps, fr, eta.data(), model);
+    noise_variances(eta.data(), n_train, variance.data(), iter + 1);
 
     if (save_samples)
       for (int i = 0; i < n_train; ++i) sigma_draws(iter, i) = sd_from_log_variance(eta[i], model);
@@ -67,7 +72,7 @@ Rcpp::List multi_fit_heteroskedastic(Rcpp::NumericVector Y_train, const design_a
       mf.keep(d, [&](int i, double v) { mf.fit_test.add(d, i, v); });
       if (n_test > 0) {
         sum_test_fits(logvar, test_eta);
-        for (int i = 0; i < n_test; ++i) sigma_test.add(d, i, sd_from_log_variance(test_eta[i], model));
+        for (int i = 0; i < n_test; ++i) sigma_test.add(d, i, test_noise_sd(test_eta[i], model, iter + 1, i));
       }
     }
   }

@@ -38,7 +38,7 @@ int checked_tree_counts(const ensemble_args& a, int R, bool log_variance) {
 }  // namespace
 
 void check_outcome_count(R_xlen_t outcomes, int n_train) {
-  if (outcomes < n_train)
+  if (outcomes != n_train)
     throw std::runtime_error("Y_train has " + str(outcomes) + " elements but tZ_train has " + str(n_train) +
                              " columns (one per training observation)");
 }

@@ -61,7 +61,8 @@ struct sd_results {
   fit_record* test;
 };
 
-// Refuses an outcome vector shorter than the n_train columns of tZ_train.
+// Refuses an outcome vector whose length is not the n_train columns of
+// tZ_train (one outcome per training observation).
 void check_outcome_count(R_xlen_t outcomes, int n_train);
 
 class multi_frame {

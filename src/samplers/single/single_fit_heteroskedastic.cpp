@@ -8,6 +8,7 @@
 #include "kernels/gen_model.h"
 #include "kernels/heteroskedastic.h"
 #include "kernels/laplace.h"
+#include "kernels/noise_sd.h"
 #include "model/splitting.h"
 #include "samplers/ensemble_record.h"
 #include "samplers/gen_family.h"
@@ -112,6 +113,9 @@ Rcpp::List single_fit_heteroskedastic(Rcpp::NumericVector Y_train, const design_
   tree_ensemble mean(fr, priors.M[0], 0, mean_start, priors.alpha[0], priors.beta[0], priors.mu0[0], priors.tau[0]);
   tree_ensemble logvar(fr, priors.M[1], sigma_column, sigma_start, priors.alpha[1], priors.beta[1], priors.mu0[1],
                        priors.tau[1]);
+  // after the ensemble's own check of its prior: mu0 finite, and finite
+  // against tau
+  check_log_variance_prior(priors.M[1], priors.mu0[1]);
   mean.tpi.max_iter = max_iter;
   logvar.tpi.max_iter = max_iter;
   mean.build_leaf_maps(fr.di_train, fr.di_test, rp.data());
@@ -126,12 +130,15 @@ Rcpp::List single_fit_heteroskedastic(Rcpp::NumericVector Y_train, const design_
   std::vector<double> test_mean(std::max(n_test, 1), 0.0), test_eta(std::max(n_test, 1), 0.0);
   const double* y = Y_train.begin();
 
+  noise_variances(fr.di_train.eta, n_train, variance.data(), 0);
   for (int iter = 0; iter < fr.total_iter; ++iter) {
     fr.begin_iteration(iter);
 
-    log_variances_to_variances(fr.di_train.eta, n_train, variance.data());
     rec.total_accept(iter, 0) = heteroskedastic_mean_pass(mean, fr, variance.data());
     rec.total_accept(iter, 1) = log_variance_pass(logvar, lap_maps, fr, eta.data(), model);
+    // the weights of the next iteration's mean pass, checked: the sds below
+    // follow from the same eta
+    noise_variances(fr.di_train.eta, n_train, variance.data(), iter + 1);
 
     if (chain.save_samples)
       for (int i = 0; i < n_train; ++i) h.sigma_draws(iter, i) = sd_from_log_variance(eta[i], model);
@@ -148,7 +155,7 @@ Rcpp::List single_fit_heteroskedastic(Rcpp::NumericVector Y_train, const design_
         sum_test_fits(logvar, test_eta);
         for (int i = 0; i < n_test; ++i) {
           h.fit_test.add(d, i, test_mean[i]);
-          h.sigma_test.add(d, i, sd_from_log_variance(test_eta[i], model));
+          h.sigma_test.add(d, i, test_noise_sd(test_eta[i], model, iter + 1, i));
         }
       }
     }
