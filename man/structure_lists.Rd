@@ -135,7 +135,11 @@ set.seed(1); t1 <- cpu(r <- draw(0.5))
   covers, so that walks over very unequal weights (shared border lengths,
   flows, similarities) finish, only later. Only the ratios of the weights
   matter: tiny weights (all 1e-50, say) behave like the same weights scaled
-  up. Messages: \code{"edge_mat_list: expected a whole number, got 0.9 at
+  up; a level whose weights sum beyond the largest double is refused (divide
+  all the weights by a common factor). Messages: \code{"edge_mat_list: the
+  weights of the edges at level 1 of categorical predictor 1 sum beyond the
+  largest double; divide the weights by a common factor (only their ratios
+  matter)"}; \code{"edge_mat_list: expected a whole number, got 0.9 at
   element 1, row 1, column 1"}; \code{"edge_mat_list must
   have length equal to p_cat!"}; \code{"[parse_graphs]: edge_mat must have
   2 or 3 columns"}; \code{"edge_mat_list: edge_mat of categorical predictor

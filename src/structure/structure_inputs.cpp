@@ -5,6 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 
 #include "model/console.h"
 #include "model/r_numbers.h"
@@ -149,6 +150,31 @@ void check_edge_weight(double w, int j, int k, int source, int sink) {
       << " and " << sink << "): weight " << w << " is not positive and finite (predictors and rows counted from 1)";
   throw std::runtime_error(msg.str());
 }
+
+// The cuts add up the weights at each level (a walk's step limit, the
+// Laplacian's degrees): a level whose weights sum beyond the largest double
+// would stop them. Only the weights' ratios matter, so scaling them all down
+// loses nothing.
+void check_level_weight_sums(const std::vector<edge>& edges, int j) {
+  std::unordered_map<int, double> sums;
+  sums.reserve(2 * edges.size());
+  for (const edge& e : edges) {
+    sums[e.source] += e.weight;
+    sums[e.sink] += e.weight;
+  }
+  bool overflow = false;
+  int level = 0;  // the smallest level whose sum overflows
+  for (const std::pair<const int, double>& s : sums) {
+    if (std::isfinite(s.second) || (overflow && s.first > level)) continue;
+    overflow = true;
+    level = s.first;
+  }
+  if (!overflow) return;
+  std::ostringstream msg;
+  msg << "edge_mat_list: the weights of the edges at level " << level << " of categorical predictor " << j + 1
+      << " sum beyond the largest double; divide the weights by a common factor (only their ratios matter)";
+  throw std::runtime_error(msg.str());
+}
 }  // namespace
 
 void parse_graphs(std::vector<std::vector<edge> >& edges, int& p_cat, Rcpp::Nullable<Rcpp::List>& edge_mat_list) {
@@ -176,6 +202,7 @@ void parse_graphs(std::vector<std::vector<edge> >& edges, int& p_cat, Rcpp::Null
       check_edge_weight(w, j, k, source, sink);
       edges[j].push_back(edge(source, sink, w));
     }
+    check_level_weight_sums(edges[j], j);
   }
 }
 

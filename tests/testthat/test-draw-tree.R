@@ -363,3 +363,30 @@ test_that("level graphs with widely spread or tiny weights are cut under every w
                                   cut_type = 4L, beta = 0.5, nd = 30L)$varcounts), 0)
   }
 })
+
+# Weights enter the cuts only through their ratios, but the cuts add up the
+# weights at each level: a level whose sum overflows is refused when the
+# edge list is read (the spectral cuts found no split there), in drawTree as
+# in the fits.
+test_that("a level graph whose weights at a level sum beyond the largest double is refused before any draw", {
+  x <- matrix(rep(0:3, 5), 1, 20)
+  msg <- paste0("edge_mat_list: the weights of the edges at level 1 of categorical predictor 1 sum beyond the ",
+                "largest double; divide the weights by a common factor (only their ratios matter)")
+  huge <- list(cbind(c(0, 1, 2), c(1, 2, 3), c(1e308, 1e308, 1)))
+  set.seed(5)
+  seed <- .Random.seed
+  expect_error(draw_tree_prior(tX_cat = x, cat_levels_list = list(0:3), edge_mat_list = huge, cut_type = 1L),
+               msg, fixed = TRUE)
+  expect_identical(.Random.seed, seed)
+  expect_error(.Call(Quorvane:::`_Quorvane_single_fit`, rnorm(20), matrix(1L, 1, 1), matrix(numeric(0), 0, 0), x,
+                     matrix(numeric(0), 0, 0), matrix(integer(0), 0, 0), NULL, list(0:3), huge, NULL, 1L, FALSE,
+                     0.5, 1, FALSE, 3L, FALSE, 5L, 0.95, 2, 0, 0.5, 1, 3, 0.3, 5L, 5L, 1L, FALSE, FALSE, FALSE,
+                     100L), msg, fixed = TRUE)
+  # just below: every level's sum is finite, and spectral cuts split the path
+  fine <- list(cbind(c(0, 1, 2), c(1, 2, 3), 8e307))
+  for (cut in 1:4) {
+    set.seed(1)
+    expect_gt(sum(draw_tree_prior(tX_cat = x, cat_levels_list = list(0:3), edge_mat_list = fine, cut_type = cut,
+                                  beta = 0.5, nd = 20L)$varcounts), 0)
+  }
+})
