@@ -14,7 +14,7 @@
 # The outcome is Friedman's function of the five continuous predictors plus a
 # smooth field over the levels' positions in the unit square,
 # QV_LEVEL_EFFECT * sin(2 pi u) cos(2 pi v) (default QV_LEVEL_EFFECT = 5, a
-# field of sd 2.5 beside a noise sd of 1 and Friedman's sd of about 4.8), so
+# field of sd 2.5 beside a noise sd of 1 and Friedman's sd of about 4.9), so
 # that splits on the level predictor are kept and the graph's cuts run all
 # through the fit; QV_LEVEL_EFFECT=0 gives an outcome that ignores the levels.
 # The fit table counts the splits on the level predictor per kept draw.
