@@ -1,21 +1,26 @@
 # Level graphs the size of maps: a Gaussian single-ensemble fit with five
 # continuous predictors and one categorical predictor of K levels carrying a
 # graph (the symmetric 4-nearest-neighbour graph of K random points, or a
-# near-square grid), under each cut type, against the same fit with the
-# predictor unstructured (no graph), measured side by side; the cost of one
-# partition against K (prior trees on the categorical predictor alone); and
-# the peak memory of the fits at the largest K. Every run is a child R
-# process, the configurations interleaved; each cell is the minimum over the
-# repetitions.
+# near-square grid; both one connected piece), under each cut type, against
+# the same fit with the predictor unstructured (no graph), measured side by
+# side; the cost of one partition against K (prior trees on the categorical
+# predictor alone); and the peak memory of the fits at the largest K. Every
+# run is a child R process, the configurations interleaved; each cell is the
+# minimum over the repetitions.
 #
 #   Rscript bench/bench_graphs.R [sizes] [iterations] [repetitions] [graphs]
 #   e.g. Rscript bench/bench_graphs.R 100,500,2000,10000 50 3 knn,grid
 #
+# The outcome is Friedman's function of the five continuous predictors plus a
+# smooth field over the levels' positions in the unit square,
+# QV_LEVEL_EFFECT * sin(2 pi u) cos(2 pi v) (default QV_LEVEL_EFFECT = 5, a
+# field of sd 2.5 beside a noise sd of 1 and Friedman's sd of about 4.9), so
+# that splits on the level predictor are kept and the graph's cuts run all
+# through the fit; QV_LEVEL_EFFECT=0 gives an outcome that ignores the levels.
+# The fit table counts the splits on the level predictor per kept draw.
 # QV_LIB points at the build to time (default .lib); QV_CUTS restricts the
 # cut types (e.g. QV_CUTS=2,3; 0 is the unstructured fit); QV_FITS=0 skips
-# the fits (and their memory), QV_PARTITIONS=0 the per-partition table;
-# QV_LEVEL_EFFECT (default 0) adds a smooth effect of the levels' positions
-# to the outcome.
+# the fits (and their memory), QV_PARTITIONS=0 the per-partition table.
 
 args <- commandArgs(trailingOnly = TRUE)
 this_file <- normalizePath(sub("^--file=", "", grep("^--file=", commandArgs(FALSE), value = TRUE)))
@@ -26,7 +31,8 @@ source(file.path(root, "tools", "qv_calls.R"))
 # Child: one fit (or one batch of prior trees) in a fresh process.
 #   --child fit <lib> <graph> <K> <cut_type> <iterations>
 #   --child partition <lib> <graph> <K> <cut_type> <trees>
-# prints "seconds peak_kb [splits]"
+# prints "seconds peak_kb splits" (fit: splits on the level predictor per kept
+# draw; partition: splits over all prior trees)
 
 graph_edges <- function(kind, K) {
   if (kind == "knn") return(qv_knn_graph(K, seed = 1))
@@ -37,10 +43,7 @@ graph_edges <- function(kind, K) {
 
 # level positions in the unit square, for a smooth effect over the map
 level_points <- function(kind, K) {
-  if (kind == "knn") {
-    set.seed(1)
-    return(matrix(runif(2 * K), K, 2))
-  }
+  if (kind == "knn") return(qv_knn_points(K, seed = 1))
   rows <- floor(sqrt(K))
   while (K %% rows != 0) rows <- rows - 1
   cols <- K %/% rows
@@ -64,7 +67,7 @@ run_child <- function(a) {
     X <- matrix(runif(5 * n), n, 5)
     lv <- sample.int(K, n, replace = TRUE) - 1L
     pts <- level_points(kind, K)
-    effect <- as.numeric(Sys.getenv("QV_LEVEL_EFFECT", "0"))
+    effect <- as.numeric(Sys.getenv("QV_LEVEL_EFFECT", "5"))
     f <- 10 * sin(pi * X[, 1] * X[, 2]) + 20 * (X[, 3] - 0.5)^2 + 10 * X[, 4] + 5 * X[, 5] +
       effect * sin(2 * pi * pts[lv + 1, 1]) * cos(2 * pi * pts[lv + 1, 2])
     y <- f + rnorm(n)
@@ -78,7 +81,7 @@ run_child <- function(a) {
                  M, 0.95, 2, 0, 0.5 / (2 * sqrt(M)), sd(y_s), 3, var(y_s) * qchisq(0.1, 3) / 3,
                  as.integer(nd), as.integer(burn), 1L, FALSE, FALSE, FALSE, 100L, PACKAGE = "Quorvane")
     secs <- proc.time()[["elapsed"]] - t0
-    cat(secs, peak_kb(), sum(fit$var_count[, 6]), "\n")
+    cat(secs, peak_kb(), sum(fit$var_count[, 6]) / nd, "\n")
   } else {
     # prior trees on the categorical predictor alone: every split a partition
     set.seed(7)
@@ -114,9 +117,10 @@ child <- function(what, kind, K, cut_type, count) {
   if (length(v) < 3 || anyNA(v)) c(NA, NA, NA) else v
 }
 
-cat(sprintf("library %s; n = 10^4, p = 5 + 1, M = 50, %d iterations, minimum of %d interleaved runs\n",
-            lib, iters, reps))
+cat(sprintf(paste("library %s; n = 10^4, p = 5 + 1, M = 50, %d iterations, minimum of %d interleaved runs;",
+                  "level effect %s\n"), lib, iters, reps, Sys.getenv("QV_LEVEL_EFFECT", "5")))
 label <- function(ct) if (ct == 0) "none" else paste("cut", ct)
+qv_bench_stamp("bench_graphs.R")
 
 fit_rows <- list()
 if (Sys.getenv("QV_FITS", "1") != "0") for (kind in graphs) for (K in sizes) {
@@ -127,14 +131,16 @@ if (Sys.getenv("QV_FITS", "1") != "0") for (kind in graphs) for (K in sizes) {
   base <- if (0 %in% cuts) ms[cuts == 0] else NA
   for (j in seq_along(cuts)) {
     fit_rows[[length(fit_rows) + 1]] <- data.frame(graph = kind, K = K, cut = label(cuts[j]), ms_per_iter = ms[j],
-                                                   ratio = ms[j] / base, peak_mb = mb[j],
+                                                   ratio = ms[j] / base, level_splits = mean(res[, j, 3]),
+                                                   peak_mb = mb[j],
                                                    extra_mb = mb[j] - if (0 %in% cuts) mb[cuts == 0] else NA)
   }
   cat(sprintf("%-4s K = %5d: %s\n", kind, K,
               paste(sprintf("%s %.2f ms (x%.2f)", vapply(cuts, label, ""), ms, ms / base), collapse = ", ")))
 }
 if (length(fit_rows)) {
-  cat("\nms per iteration and ratio to the unstructured fit; peak memory (MB) of each fit's process\n")
+  cat(paste("\nms per iteration and ratio to the unstructured fit; splits on the level predictor per kept draw",
+            "(mean over the runs); peak memory (MB) of each fit's process\n"))
   print(do.call(rbind, fit_rows), row.names = FALSE, digits = 3)
 }
 
@@ -154,3 +160,4 @@ if (Sys.getenv("QV_PARTITIONS", "1") != "0") {
   cat("\ncost of one partition (prior trees on the categorical predictor alone, max(5, 20000 / K) trees)\n")
   print(do.call(rbind, part_rows), row.names = FALSE, digits = 3)
 }
+qv_bench_stamp("done")

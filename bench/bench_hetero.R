@@ -8,9 +8,11 @@
 #     grow-from-root warm start, one thread) when stochtree is installed in the
 #     peer library (read only; default bench/.peers of this checkout, or the
 #     second argument).
-# The systems run interleaved, `reps` times each; the table shows the minimum
-# and median ms per iteration, the test RMSE of f and the mean relative error
-# of the fitted noise sd on 1,000 new points.
+# The systems run interleaved (a new random order in each repetition), `reps`
+# times each; the table shows the minimum and median ms per iteration, the
+# test RMSE of f and the mean relative error of the fitted noise sd on 1,000
+# new points, then the heteroskedastic fit's time over stochtree's and over
+# the sum of the two plain fits' within each repetition.
 #
 #   Rscript bench/bench_hetero.R [iterations] [peer library] [sizes] [reps]
 #   e.g. Rscript bench/bench_hetero.R 200 ../other-checkout/bench/.peers 1000,10000 3
@@ -27,6 +29,7 @@ M <- c(200L, 50L)
 suppressMessages(library(Quorvane))
 source(file.path(root, "tools", "qv_calls.R"))
 have_stochtree <- dir.exists(peer_lib) && requireNamespace("stochtree", lib.loc = peer_lib, quietly = TRUE)
+qv_bench_stamp(sprintf("bench_hetero.R, %d iterations, %d repetitions", iters, reps), peer_lib, "stochtree")
 
 friedman <- function(X) 10 * sin(pi * X[, 1] * X[, 2]) + 20 * (X[, 3] - 0.5)^2 + 10 * X[, 4] + 5 * X[, 5]
 noise_sd <- function(X) 0.5 * 4^X[, 1]
@@ -67,7 +70,7 @@ for (n in sizes) {
       sd_err = mean(abs(rowMeans(sqrt(b$sigma2_x_hat_test)) - st) / st))
   }
   for (rep in seq_len(reps)) {
-    for (impl in names(runs)) {
+    for (impl in sample(names(runs))) {
       set.seed(rep)
       t <- system.time(acc <- runs[[impl]]())[["elapsed"]]
       rows[[length(rows) + 1]] <- data.frame(impl = impl, n = n, rep = rep, ms_per_iter = 1000 * t / iters,
@@ -82,3 +85,13 @@ summ <- do.call(rbind, lapply(split(res, list(res$impl, res$n), drop = TRUE), fu
   data.frame(impl = d$impl[1], n = d$n[1], min_ms = min(d$ms_per_iter), median_ms = median(d$ms_per_iter),
              rmse = mean(d$rmse), sd_err = mean(d$sd_err))))
 print(summ[order(summ$n, summ$impl), ], row.names = FALSE, digits = 4)
+# the heteroskedastic fit's time over stochtree's and over the sum of the two
+# plain fits', within each repetition: median (min-max)
+ratios <- do.call(rbind, lapply(split(res, res$n), function(d) {
+  t <- function(impl) d$ms_per_iter[d$impl == impl][order(d$rep[d$impl == impl])]
+  spread <- function(x) if (all(is.na(x))) NA else sprintf("%.2f (%.2f-%.2f)", median(x), min(x), max(x))
+  data.frame(n = d$n[1], over_plain_sum = spread(t("hetero") / (t("gaussian") + t("logit"))),
+             over_stochtree = if (have_stochtree) spread(t("hetero") / t("stochtree")) else NA)
+}))
+print(ratios, row.names = FALSE)
+qv_bench_stamp("done")

@@ -4,7 +4,8 @@
 # read from bench/.peers (a library of the benchmark's own, never a package
 # dependency; set QV_PEERS to another folder); without them Quorvane is timed
 # alone. Systems run interleaved in a new random order in every repetition;
-# the table gives the minimum and the median seconds.
+# the table gives the minimum and the median seconds, and each system's time
+# over dbarts' within a repetition (median, minimum and maximum).
 #
 #   Rscript bench/bench_predict.R [repetitions] [new rows] [draws] [trees]
 #   e.g. Rscript bench/bench_predict.R 3 10000 1000 200
@@ -25,6 +26,7 @@ peer_lib <- Sys.getenv("QV_PEERS", file.path(root, "bench", ".peers"))
 have <- function(pkg) dir.exists(peer_lib) && requireNamespace(pkg, lib.loc = peer_lib, quietly = TRUE)
 peers <- c(dbarts = have("dbarts"), BART = have("BART"))
 cat("peers found in", peer_lib, ":", paste(names(peers)[peers], collapse = ", "), "\n")
+qv_bench_stamp(sprintf("bench_predict.R, %d repetitions", reps), peer_lib, c("dbarts", "BART"))
 
 friedman <- function(X) 10 * sin(pi * X[, 1] * X[, 2]) + 20 * (X[, 3] - 0.5)^2 + 10 * X[, 4] + 5 * X[, 5]
 set.seed(2026)
@@ -74,5 +76,13 @@ res <- data.frame(system = names(systems), min_s = apply(times, 2, min), median_
 peer_cols <- intersect(c("dbarts predict", "BART predict (wbart)"), names(systems))
 fastest_peer <- if (length(peer_cols)) min(res$min_s[res$system %in% peer_cols]) else NA
 res$ratio_to_fastest_peer <- res$min_s / fastest_peer
+if ("dbarts predict" %in% names(systems)) {
+  # each system's time over dbarts' in the same repetition: median, min, max
+  ratio <- times / times[, "dbarts predict"]
+  res$ratio_to_dbarts_median <- apply(ratio, 2, median)
+  res$ratio_to_dbarts_min <- apply(ratio, 2, min)
+  res$ratio_to_dbarts_max <- apply(ratio, 2, max)
+}
 cat(sprintf("\n%d new rows x %d draws x %d trees, p = %d, %d repetitions\n", n_new, nd, M, p, reps))
 print(res, row.names = FALSE, digits = 3)
+qv_bench_stamp("done")

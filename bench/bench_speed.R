@@ -9,8 +9,11 @@
 #   e.g. Rscript bench/bench_speed.R gaussian,probit 100 5
 #
 # Every run is a child R process; within a table the systems are interleaved
-# and each cell reports the minimum and median ms per iteration over the
-# repetitions, and the ratio of Quorvane's minimum to each peer's minimum.
+# in a new random order in each repetition; each cell reports the minimum,
+# median and maximum ms per iteration over the repetitions, and Quorvane's
+# time over each peer's within a repetition (the median, minimum and maximum
+# of those ratios). The first lines give the peers' versions and the machine's
+# load average; the load is read again after each table.
 # memory: peak resident memory (VmHWM) of one Gaussian fit at n = 10^5,
 # M = 200. ess: effective sample size per second of sigma and of f at 20 test
 # points (median over the points) at n = 10^3, M = 200, 1,000 warm-up
@@ -124,6 +127,9 @@ iters <- if (length(args) >= 2) as.integer(args[2]) else 100L
 reps <- if (length(args) >= 3) as.integer(args[3]) else 3L
 peers_here <- vapply(c("dbarts", "BART", "stochtree"), function(p) requireNamespace(p, lib.loc = peer_lib, quietly = TRUE), TRUE)
 rscript <- file.path(R.home("bin"), "Rscript")
+source(file.path(root, "tools", "qv_calls.R"))
+stamp <- function(what) qv_bench_stamp(what, peer_lib, c("dbarts", "BART", "stochtree", "coda"))
+stamp(sprintf("bench_speed.R %s, %d iterations, %d repetitions", paste(tables, collapse = ","), iters, reps))
 
 child <- function(sys, fam, n, M, burn, nd, chain = 0L) {
   out <- system2(rscript, c("--vanilla", "bench/bench_speed.R", "--child", sys, fam, n, M, burn, nd, chain),
@@ -149,6 +155,7 @@ cell <- function(systems, fam, n, M, burn, nd) {
 show <- function(title, d) {
   cat("\n##", title, "\n")
   print(d, row.names = FALSE, digits = 4)
+  stamp("done")
 }
 
 burn <- iters %/% 2L; nd <- iters - burn

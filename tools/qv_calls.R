@@ -120,10 +120,21 @@ qv_predict_multi <- function(fit, Z, X_cont, M) {
 # Map-like level graphs: the symmetric k-nearest-neighbour graph of K random
 # points in the unit square (an edge wherever either end is among the other's
 # k nearest), and the rows x cols grid. Edge matrices with 0-based level codes
-# and unit weights, one row per edge.
-qv_knn_graph <- function(K, k = 4, seed = 1) {
+# and unit weights, one row per edge. Both are one connected piece: a knn graph
+# can fall apart into several (a few points far from the rest find their k
+# nearest among themselves), and then each smaller piece is joined by one edge
+# to the nearest point of the rest until one piece is left. A graph of several
+# pieces would look cheap: a split of such levels moves whole pieces and needs
+# no cut of the graph.
+
+# the points behind qv_knn_graph(K, k, seed): row i is level i - 1
+qv_knn_points <- function(K, seed = 1) {
   set.seed(seed)
-  P <- matrix(runif(2 * K), K, 2)
+  matrix(runif(2 * K), K, 2)
+}
+
+qv_knn_graph <- function(K, k = 4, seed = 1) {
+  P <- qv_knn_points(K, seed)
   # candidates from the 5 x 5 block of cells around each point's cell, cells
   # sized for about two points each
   g <- max(1L, floor(sqrt(K / 2)))
@@ -149,10 +160,8 @@ qv_knn_graph <- function(K, k = 4, seed = 1) {
     nn[i, ] <- cand[o]
   }
   e <- cbind(rep(seq_len(K), each = k), as.vector(t(nn)))
-  e <- cbind(pmin(e[, 1], e[, 2]), pmax(e[, 1], e[, 2]))
-  e <- unique(e)
-  e <- e[order(e[, 1], e[, 2]), , drop = FALSE]
-  cbind(e - 1, 1)
+  e <- qv_join_pieces(e, P)
+  qv_check_connected(cbind(e - 1, 1), K, "qv_knn_graph")
 }
 
 qv_grid_graph <- function(rows, cols) {
@@ -161,5 +170,70 @@ qv_grid_graph <- function(rows, cols) {
   down <- expand.grid(r = 0:(rows - 2), c = 0:(cols - 1))
   e <- rbind(cbind(id(right$r, right$c), id(right$r, right$c + 1)), cbind(id(down$r, down$c), id(down$r + 1, down$c)))
   e <- e[order(e[, 1], e[, 2]), , drop = FALSE]
-  cbind(e, 1)
+  qv_check_connected(cbind(e, 1), rows * cols, "qv_grid_graph")
+}
+
+# The piece (1, 2, ...) of every level of a graph over K levels whose edge
+# matrix has 0-based level codes in its first two columns.
+qv_graph_pieces <- function(edges, K) {
+  a <- edges[, 1] + 1; b <- edges[, 2] + 1
+  adj <- split(c(b, a), factor(c(a, b), levels = seq_len(K)))
+  piece <- integer(K)
+  p <- 0L
+  for (s in seq_len(K)) if (piece[s] == 0L) {
+    p <- p + 1L
+    piece[s] <- p
+    front <- s
+    while (length(front)) {
+      nb <- unlist(adj[front], use.names = FALSE)
+      nb <- unique(nb[piece[nb] == 0L])
+      piece[nb] <- p
+      front <- nb
+    }
+  }
+  piece
+}
+
+qv_check_connected <- function(edges, K, generator) {
+  sizes <- tabulate(qv_graph_pieces(edges, K))
+  if (length(sizes) > 1) {
+    stop(sprintf("%s: the graph over %d levels has %d pieces (of %s levels), expected one", generator, K,
+                 length(sizes), paste(sort(sizes, decreasing = TRUE), collapse = ", ")), call. = FALSE)
+  }
+  edges
+}
+
+# Joins the pieces of a graph over the points P (1-based edge pairs in two
+# columns): while there is more than one piece, an edge from the smallest
+# piece to the nearest point (Euclidean) of the rest. Returns the edge pairs,
+# each as (smaller, larger), unique and sorted.
+qv_join_pieces <- function(e, P) {
+  K <- nrow(P)
+  repeat {
+    e <- cbind(pmin(e[, 1], e[, 2]), pmax(e[, 1], e[, 2]))
+    e <- unique(e)
+    e <- e[order(e[, 1], e[, 2]), , drop = FALSE]
+    piece <- qv_graph_pieces(e - 1, K)
+    sizes <- tabulate(piece)
+    if (length(sizes) <= 1) return(e)
+    small <- which(piece == which.min(sizes))
+    rest <- which(piece != which.min(sizes))
+    best <- c(Inf, NA, NA)
+    for (i in small) {
+      d <- (P[rest, 1] - P[i, 1])^2 + (P[rest, 2] - P[i, 2])^2
+      j <- which.min(d)
+      if (d[j] < best[1]) best <- c(d[j], i, rest[j])
+    }
+    e <- rbind(e, best[2:3])
+  }
+}
+
+# A line for a benchmark's log: what is measured, the date and time, the
+# machine's load average (over 1, 5 and 15 minutes) and the version of each
+# peer package found in peer_lib.
+qv_bench_stamp <- function(what, peer_lib = NULL, peers = character(0)) {
+  load <- strsplit(readLines("/proc/loadavg"), " ")[[1]][1:3]
+  version <- function(p) tryCatch(as.character(packageVersion(p, lib.loc = peer_lib)), error = function(e) "absent")
+  cat(sprintf("%s, %s: load average %s%s\n", what, format(Sys.time(), "%Y-%m-%d %H:%M"), paste(load, collapse = " "),
+              if (length(peers)) paste0("; ", paste(peers, vapply(peers, version, ""), collapse = ", ")) else ""))
 }
