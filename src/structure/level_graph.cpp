@@ -51,9 +51,10 @@ int fenwick_select(const std::vector<int>& f, int k) {
 // Walk steps between two checks for a user interrupt.
 const unsigned long steps_per_check = 1UL << 16;
 
-// The most steps a walk takes, unless 10 n^3 is more: about a minute of
-// walking on a small graph. Weights of a spread that would need more (a
-// bridge of weight 1e-9 between levels of weight 1, say) stop the call.
+// The most steps a walk takes, unless 10 n^3 is more: several seconds of
+// walking (about 7 s on a 4-level path). Weights of a spread that would need
+// more (a bridge of weight 1e-9 between levels of weight 1, say) stop the
+// call.
 const double walk_step_cap = 134217728.0;  // 2^27
 
 // A walk checks whether it can still reach the tree (tree_within_reach)
