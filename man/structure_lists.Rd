@@ -127,19 +127,42 @@ set.seed(1); t1 <- cpu(r <- draw(0.5))
 }
 
   The level codes of both ends must be whole numbers: an end such as 0.9 is
-  refused, not cut down to 0. Weights must be positive and finite, and may
-  be of any spread. A walk
+  refused, not cut down to 0. Weights must be positive and finite. A walk
   steps along an edge with probability proportional to its weight; its
   step limit grows with the ratio of the largest vertex weight (the sum of
   a level's edge weights) to the smallest edge weight among the levels it
   covers, so that walks over very unequal weights (shared border lengths,
   flows, similarities) finish, only later. Only the ratios of the weights
   matter: tiny weights (all 1e-50, say) behave like the same weights scaled
-  up; a level whose weights sum beyond the largest double is refused (divide
-  all the weights by a common factor). Messages: \code{"edge_mat_list: the
-  weights of the edges at level 1 of categorical predictor 1 sum beyond the
-  largest double; divide the weights by a common factor (only their ratios
-  matter)"}; \code{"edge_mat_list: expected a whole number, got 0.9 at
+  up; a level whose weights sum beyond the largest double is refused when
+  the list is read (divide all the weights by a common factor):
+  \code{"edge_mat_list: the weights of the edges at level 1 of categorical
+  predictor 1 sum beyond the largest double; divide the weights by a common
+  factor (only their ratios matter)"}. The limit is at most 2^27 = 134,217,728 steps (several seconds of
+  walking) on graphs of up to 237 levels, and 10 n^3 steps on n levels
+  beyond; a walk that runs out of it stops the call with \code{"may need to
+  increase number of steps allowed for inner loop!"}. Weights so far apart
+  that a walk would practically never take an edge it needs (1e-300 beside
+  1e300, or a bridge of weight 1e-15 between levels of weight 1) stop the
+  call soon after a walk is held by them (a walk looks at its 65,536th step
+  and at every doubling), naming the levels that hold it and the likeliest
+  edge out of them:
+  \code{"edge_mat_list: the edge weights of a level graph are too far apart
+  for its random walks: a walk at level 2 is held among levels 2, 3, whose
+  likeliest way out, the edge between levels 2 and 1 (weight 1 beside a
+  total weight of 1e+300 at level 2), it takes with a probability of 1e-300
+  per step, so it would almost surely not reach the other levels within its
+  134217728 steps; give the edges weights of a narrower range"}. On small
+  graphs a walk over weights within a factor of a million of each other
+  takes well under a second. A spectral cut (cut types 1 and 4) cannot
+  resolve weights more than 2^52 apart (the digits of a double): it then
+  fails with
+  \code{"could not generate nontrivial graph partition!"}, after a console
+  line that gives the range of the weights, e.g. \samp{[graph_partition]:
+  the edge weights among these levels range from 1e-300 to 1e+300 (the
+  largest sum at a level: 1e+300): weights so far apart are beyond what the
+  cuts of a level graph resolve; give the edges weights of a narrower range
+  (see edge_mat_list)}. Messages: \code{"edge_mat_list: expected a whole number, got 0.9 at
   element 1, row 1, column 1"}; \code{"edge_mat_list must
   have length equal to p_cat!"}; \code{"[parse_graphs]: edge_mat must have
   2 or 3 columns"}; \code{"edge_mat_list: edge_mat of categorical predictor

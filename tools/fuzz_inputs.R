@@ -9,7 +9,8 @@
 #   Rscript --vanilla tools/fuzz_inputs.R [library] [output directory]
 # The library defaults to build/sanitize/lib; output goes to out/fuzz.
 # QV_FUZZ_ROUTINES=multi_fit,multi_probit_fit (names without the _Quorvane_
-# prefix, comma-separated) restricts the run to those routines.
+# prefix, comma-separated) restricts the run to those routines; QV_FUZZ_LIMIT
+# sets the seconds after which a case counts as a hang (120).
 # Every call runs in a child R process (the sanitizer runtime preloaded), so a
 # crash is observed rather than suffered. Cases are fixed: the same seed and
 # the same list every run; the samplers get tiny nd and burn.
@@ -113,7 +114,13 @@ generic_values <- function() {
     "list(1)" = list(1), "0x0 matrix" = matrix(numeric(0), 0, 0), "1x1 matrix" = matrix(1, 1, 1),
     "1:5 (no dim)" = 1:5, "2x3 matrix" = matrix(1:6, 2, 3), "3x2 matrix" = matrix(1:6, 3, 2), "1i" = 1i,
     "1e-200" = 1e-200, "function" = function() 1, "environment" = new.env(), "array 2x2x2" = array(1, c(2, 2, 2)),
-    "factor" = factor(c("a", "b")), "raw" = as.raw(1:3), "1e10" = 1e10, "-0.5" = -0.5, "2.7" = 2.7
+    "factor" = factor(c("a", "b")), "raw" = as.raw(1:3), "1e10" = 1e10, "-0.5" = -0.5, "2.7" = 2.7,
+    # numbers that a conversion to int would cut down or wrap, and complex
+    # numbers with and without an imaginary part
+    "0.5" = 0.5, "1.5" = 1.5, "2 (double)" = 2, "-1 (double)" = -1, "0.9999999999" = 0.9999999999,
+    "1 + 1e-15" = 1 + 1e-15, "2^31" = 2^31, "-2^31" = -2^31, "-2^31 + 1" = -2^31 + 1, "2^31 - 0.5" = 2^31 - 0.5,
+    "5e-324" = 5e-324, "2+0i" = 2 + 0i, "0+0i" = 0i, "0.5+0i" = 0.5 + 0i, "2+0.5i" = 2 + 0.5i, "1-1i" = 1 - 1i,
+    "NA complex" = NA_complex_, "complex(2)" = c(1 + 0i, 2 + 0i)
   )
 }
 
@@ -129,10 +136,18 @@ matrix_values <- function(m) {
   )
   if (is.double(m)) {
     v <- c(v, list("NaN entry" = poke(m, 2, NaN), "Inf entry" = poke(m, 2, Inf), "-Inf entry" = poke(m, 1, -Inf),
-                   "huge entry" = poke(m, 1, 1e308)))
+                   "huge entry" = poke(m, 1, 1e308), "complex, no imaginary part" = m + 0i,
+                   "complex entry" = poke(m + 0i, 2, 0.5 + 1i), "complex NA entry" = poke(m + 0i, 3, NA_complex_)))
   } else {
     v <- c(v, list("code -1" = poke(m, 1, -1L), "code 99" = poke(m, 2, 99L), "code int max" = poke(m, 1, .Machine$integer.max),
-                   "code -int max" = poke(m, 2, -.Machine$integer.max), "double codes" = m + 0.5))
+                   "code -int max" = poke(m, 2, -.Machine$integer.max), "double codes" = m + 0.5,
+                   # codes as doubles: whole ones are read, others refused before a conversion cuts them
+                   "whole double codes" = m + 0, "one code 1.25" = poke(m + 0, 3, 1.25), "code -0.5" = poke(m + 0, 1, -0.5),
+                   "code 0.999" = poke(m + 0, 2, 0.999), "code 2^31" = poke(m + 0, 1, 2^31),
+                   "code -2^31" = poke(m + 0, 2, -2^31), "code 1e300" = poke(m + 0, 1, 1e300),
+                   "code NaN" = poke(m + 0, 2, NaN), "code Inf" = poke(m + 0, 3, Inf),
+                   "complex codes" = m + 0i, "complex code 1+1i" = poke(m + 0i, 2, 1 + 1i),
+                   "complex code 0.5+0i" = poke(m + 0i, 1, 0.5 + 0i), "logical codes" = m > 0))
   }
   v
 }
@@ -146,15 +161,22 @@ list_values <- function(name, d) {
       "NA cutpoint" = bad_el(d$cuts, 1, c(0, NA)), "NaN cutpoint" = bad_el(d$cuts, 2, c(NaN, 1)),
       "Inf cutpoints" = bad_el(d$cuts, 1, c(-Inf, Inf)), "character element" = bad_el(d$cuts, 1, c("a", "b")),
       "list element" = bad_el(d$cuts, 1, list(1, 2)), "not a list" = c(0.1, 0.2), "all equal" = list(c(1, 1), c(0, 0)),
-      "function element" = bad_el(d$cuts, 1, function() 1)),
+      "function element" = bad_el(d$cuts, 1, function() 1),
+      "complex cutpoints" = bad_el(d$cuts, 1, c(-0.5, 0, 0.5) + 0i),
+      "complex cutpoint with imaginary part" = bad_el(d$cuts, 2, c(-0.5, 0 + 1i, 0.5)),
+      "huge cutpoints" = bad_el(d$cuts, 1, c(-1e308, 1e308)), "tiny cutpoints" = bad_el(d$cuts, 1, c(-5e-324, 0, 5e-324))),
     cat_levels_list = list(
       "short" = d$levels[1], "long" = c(d$levels, d$levels[1]), "NULL element" = list(NULL, 0:1),
       "empty element" = list(integer(0), 0:1), "missing level" = list(0:2, 0:1), "extra levels" = list(0:9, 0:1),
       "negative levels" = list(c(-3L, 0:3), 0:1), "NA level" = list(c(0:3, NA), 0:1), "huge level" = list(c(0:3, .Machine$integer.max), 0:1),
       "character element" = list(c("a", "b"), 0:1), "list element" = list(list(0, 1), 0:1), "not a list" = 0:3,
       "double levels" = list(c(0, 1.5, 2, 3), c(0, 1)), "shifted levels" = list(1:4, 1:2),
-      "function element" = list(function() 1, 0:1), "huge level set" = list(0:100000, 0:1)),
-    edge_mat_list = list(
+      "function element" = list(function() 1, 0:1), "huge level set" = list(0:100000, 0:1),
+      "whole double levels" = list(c(0, 1, 2, 3), c(0, 1)), "level -0.5" = list(c(-0.5, 0:3), 0:1),
+      "level 3e9 (double)" = list(c(0:3, 3e9), 0:1), "level -2^31 (double)" = list(c(-2^31, 0:3), 0:1),
+      "level NaN (double)" = list(c(0:3, NaN), 0:1), "complex levels" = list(0:3 + 0i, 0:1),
+      "complex level 3+1i" = list(c(0, 1, 2, 3 + 1i), 0:1), "logical levels" = list(0:3, c(FALSE, TRUE))),
+    edge_mat_list = c(list(
       "short" = d$edges[1], "long" = c(d$edges, list(NULL)), "1 column" = list(matrix(0, 2, 1), NULL),
       "4 columns" = list(matrix(0, 2, 4), NULL), "no dim" = list(c(0, 1, 1, 2), NULL),
       "NA end" = list(cbind(c(0, NA), c(1, 2)), NULL), "NaN end" = list(cbind(c(0, 1), c(NaN, 2)), NULL),
@@ -167,7 +189,13 @@ list_values <- function(name, d) {
       "denormal weight" = list(cbind(c(0, 1), c(1, 2), c(4.9e-324, 1)), NULL),
       "0 rows" = list(matrix(0, 0, 2), NULL), "character matrix" = list(matrix("a", 2, 2), NULL),
       "complete graph" = list(as.matrix(expand.grid(0:3, 0:3)) + 0, matrix(c(0, 1), 1, 2)),
-      "edges on second" = list(NULL, cbind(0, 1)), "not a list" = c(1, 2), "data frame" = list(data.frame(a = 0:1, b = 1:2), NULL)),
+      "edges on second" = list(NULL, cbind(0, 1)), "not a list" = c(1, 2), "data frame" = list(data.frame(a = 0:1, b = 1:2), NULL),
+      "fractional end" = list(cbind(c(0, 1.5), c(1, 2)), NULL), "end -0.5" = list(cbind(c(-0.5, 1), c(1, 2)), NULL),
+      "end 2^31" = list(cbind(c(0, 2^31), c(1, 2)), NULL), "integer ends" = list(cbind(0:2, 1:3), NULL),
+      "complex ends" = list(cbind(c(0, 1, 2), c(1, 2, 3)) + 0i, NULL),
+      "complex end 1+1i" = list(cbind(c(0, 1 + 1i, 2), c(1, 2, 3)), NULL),
+      "complex weight 1+1i" = list(cbind(c(0, 1, 2), c(1, 2, 3), c(1, 1 + 1i, 1)), NULL)),
+      wide_weight_graphs()),
     nest_list = list(
       "empty" = list(), "element not a list" = list(c(2L, 3L)), "element NULL" = list(NULL),
       "element too short" = list(list(c(2L, 3L))), "element empty" = list(list()),
@@ -183,8 +211,35 @@ list_values <- function(name, d) {
       "mapping character" = list(list(c(2L, 3L), c("a", "b", "c", "d"))), "pair character" = list(list(c("a", "b"), 0:3)),
       "pair double" = list(list(c(2.9, 3.2), c(0, 0, 1, 1))), "mapping list" = list(list(c(2L, 3L), list(0, 0, 1, 1))),
       "not a list" = c(2L, 3L), "mapping all one" = list(list(c(2L, 3L), c(1L, 1L, 1L, 1L))),
-      "NULL mapping" = list(list(c(2L, 3L), NULL)), "function element" = list(function() 1)),
+      "NULL mapping" = list(list(c(2L, 3L), NULL)), "function element" = list(function() 1),
+      "pair whole doubles" = list(list(c(2, 3), c(0, 0, 1, 1))), "mapping 0.5" = list(list(c(2L, 3L), c(0, 0.5, 1, 1))),
+      "mapping -0.5" = list(list(c(2L, 3L), c(-0.5, 0, 1, 1))), "mapping 3e9" = list(list(c(2L, 3L), c(0, 0, 1, 3e9))),
+      "pair 3e9" = list(list(c(3e9, 3), c(0L, 0L, 1L, 1L))), "pair -2^31" = list(list(c(-2^31, 3), c(0L, 0L, 1L, 1L))),
+      "pair complex" = list(list(c(2, 3) + 0i, c(0L, 0L, 1L, 1L))), "pair 2+1i" = list(list(c(2 + 1i, 3), c(0L, 0L, 1L, 1L))),
+      "mapping complex 1+1i" = list(list(c(2L, 3L), c(0, 0, 1, 1 + 1i)))),
     list()
+  )
+}
+
+# Level graphs of categorical predictor 0 (levels 0..3) whose edge weights
+# span the range of double: walks over them must end, by a split or an error.
+wide_weight_graphs <- function() {
+  path <- cbind(c(0, 1, 2), c(1, 2, 3))
+  cycle <- cbind(0:3, c(1:3, 0)) + 0
+  complete <- as.matrix(expand.grid(0:3, 0:3)) + 0
+  big <- .Machine$double.xmax
+  g <- function(ends, w, second = NULL) list(cbind(ends, w), second)
+  list(
+    "weights 1e-300, 1, 1e300" = g(path, c(1e-300, 1, 1e300)), "weights 1e300, 1, 1e-300" = g(path, c(1e300, 1, 1e-300)),
+    "weights 1e-300 everywhere" = g(path, 1e-300), "weights 1e300 everywhere" = g(path, 1e300),
+    "weights the largest double" = g(path, big), "weights 5e-324 everywhere" = g(path, 5e-324),
+    "weights 5e-324, 1, 1e-300" = g(path, c(5e-324, 1, 1e-300)), "weights 5e-324, largest, 1" = g(path, c(5e-324, big, 1)),
+    "weights 1, 1e-15, 1" = g(path, c(1, 1e-15, 1)),
+    "cycle, one weight 1e-300" = g(cycle, c(1, 1, 1, 1e-300)), "cycle, one weight 1e300" = g(cycle, c(1, 1e300, 1, 1)),
+    "cycle, weights 1e-300 and 1e300" = g(cycle, c(1e-300, 1e300, 1e-300, 1e300)),
+    "complete graph, weights 1e-300 to 1e300" = g(complete, 10^seq(-300, 300, length.out = 16)),
+    "complete graph, weights 5e-324 and 1" = g(complete, rep(c(5e-324, 1), 8)),
+    "both predictors, 5e-324 on the second" = g(path, c(1e-300, 1, 1e300), cbind(0, 1, 5e-324))
   )
 }
 
@@ -228,6 +283,17 @@ tree_draw_values <- function() {
     "three trees" = list(c(leaf, leaf, leaf)), "one tree" = list(leaf), "no draws" = list(),
     "draw NULL" = list(NULL), "draw numeric" = list(c(1, 2)), "draw list" = list(list(leaf, leaf)),
     "draw nested list" = list(list(list(leaf), leaf)), "draw function" = list(function() 1),
+    "categorical predictor int min" = one("1 r 1 -2147483648 4 c0 30 \n2 m 1 \n3 m 2 \n"),
+    "continuous predictor int min" = one("1 r 0 0.5 -2147483648\n2 m 1 \n3 m 2 \n"),
+    "categorical predictor int max" = one("1 r 1 2147483647 4 c0 30 \n2 m 1 \n3 m 2 \n"),
+    "K 0, empty level strings" = one("1 r 1 0 0 0 0 \n2 m 1 \n3 m 2 \n"),
+    "K 0, level strings marking levels" = one("1 r 1 0 0 8 4 \n2 m 1 \n3 m 2 \n"),
+    "K 1" = one("1 r 1 0 1 8 0 \n2 m 1 \n3 m 2 \n"), "K 2, both levels left" = one("1 r 1 0 2 c 0 \n2 m 1 \n3 m 2 \n"),
+    "K 0 under a continuous rule" = one("1 r 0 0 0\n2 r 1 0 0 0 0 \n3 m 1 \n4 m 1 \n5 m 2 \n"),
+    "leaf 1e308 in two trees" = list(c("1 m 1e308 \n", "1 m 1e308 \n")),
+    "leaves 1e308 and -1e308" = list(c("1 m 1e308 \n", "1 m -1e308 \n")),
+    "leaf 2147483647" = one("1 m 2147483647 \n"), "leaf 5e-324" = one("1 m 5e-324 \n"),
+    "leaf 1e-400 (underflows)" = one("1 m 1e-400 \n"), "leaf hexadecimal" = one("1 m 0x1p3 \n"),
     "not a list" = c(leaf, leaf), "huge text" = one(paste0("1 m ", strrep("9", 5000), " \n")),
     "many lines" = one(paste0(paste0(1:5000, " m 1 \n"), collapse = ""))
   )
@@ -319,6 +385,150 @@ multi_pair_cases <- function(d) {
   )
 }
 
+# The wide-weight graphs under every cut type, with only categorical
+# predictor 0 to split on and no nesting, so that rules cut its graph (the
+# baselines split it now and then). A bridge of weight 1e-9 between levels
+# of weight 1 is walked until the step limit (seconds): under cut type 2
+# only, and not in the plain variant.
+graph_walk_cases <- function(base, plain) {
+  graphs <- wide_weight_graphs()
+  only <- function(m) { m[] <- 0L; m[3, ] <- 1L; m }
+  settings <- list(incl_mat = only(base$incl_mat), nest_v = FALSE)
+  if (!is.null(base$incl_sigma)) settings$incl_sigma <- only(base$incl_sigma)
+  if (!is.null(base$nd) && is.null(base$Y_train)) settings <- c(settings, list(beta = 0.5, nd = 20L))  # drawTree
+  out <- list()
+  for (ct in 1:4) {
+    for (gn in names(graphs))
+      out[[paste0("walks, cut_type ", ct, ", ", gn)]] <- c(settings, list(cut_type = ct, edge_mat_list = graphs[[gn]]))
+  }
+  if (!plain) out[["walks, cut_type 2, weights 1, 1e-9, 1"]] <- c(settings, list(cut_type = 2L,
+                                                                      edge_mat_list = list(cbind(0:2, 1:3, c(1, 1e-9, 1)), NULL)))
+  out
+}
+
+# Continuous training data outside [-1, 1] where a predictor has no cutpoints
+# (its splits are drawn from [-1, 1]); the same with the names of drawTree.
+default_cut_cases <- function(d) {
+  cases <- list(
+    "NULL cutpoints, a value 1.5" = list(cutpoints_list = NULL, x = poke(d$tXc, 1, 1.5)),
+    "NULL cutpoints, values exactly -1 and 1" = list(cutpoints_list = NULL, x = poke(poke(d$tXc, 1, 1), 2, -1)),
+    "NULL cutpoints, a value 1 + 2^-52" = list(cutpoints_list = NULL, x = poke(d$tXc, 3, 1 + 2^-52)),
+    "NULL cutpoints, a value -1 - 2^-52" = list(cutpoints_list = NULL, x = poke(d$tXc, 4, -1 - 2^-52)),
+    "NULL cutpoints, Inf" = list(cutpoints_list = NULL, x = poke(d$tXc, 1, Inf)),
+    "NULL cutpoints, -Inf" = list(cutpoints_list = NULL, x = poke(d$tXc, 2, -Inf)),
+    "NULL cutpoints, Inf and -Inf" = list(cutpoints_list = NULL, x = poke(poke(d$tXc, 2, -Inf), 3, Inf)),
+    "NULL cutpoints, 1e308" = list(cutpoints_list = NULL, x = poke(d$tXc, 1, 1e308)),
+    "NULL cutpoints, NaN" = list(cutpoints_list = NULL, x = poke(d$tXc, 1, NaN)),
+    "NULL cutpoints, all values 1e300" = list(cutpoints_list = NULL, x = 1e300 + 0 * d$tXc),
+    "NULL cutpoints, all values 5e-324" = list(cutpoints_list = NULL, x = 5e-324 + 0 * d$tXc),
+    "NULL cutpoints, raw scale (0 to 300)" = list(cutpoints_list = NULL, x = 150 * (d$tXc + 1)),
+    "NULL element 2, predictor 2 outside" = list(cutpoints_list = list(d$cuts[[1]], NULL), x = poke(d$tXc, 2, 3)),
+    "NULL element 2, predictor 1 outside" = list(cutpoints_list = list(d$cuts[[1]], NULL), x = poke(d$tXc, 1, 3)),
+    "NULL element 1, predictor 1 at -Inf" = list(cutpoints_list = list(NULL, d$cuts[[2]]), x = poke(d$tXc, 1, -Inf)),
+    "NULL cutpoints, test data outside" = list(cutpoints_list = NULL, tX_cont_test = 5 * d$tXc_test),
+    "NULL cutpoints, test data Inf" = list(cutpoints_list = NULL, tX_cont_test = poke(d$tXc_test, 1, Inf)),
+    "NULL cutpoints, no observations" = list(cutpoints_list = NULL, x = d$tXc[, 0, drop = FALSE], tX_cat_train = d$tXk[, 0, drop = FALSE]),
+    "NULL cutpoints, one row of data for two predictors" = list(cutpoints_list = NULL, x = 2 * d$tXc[1, , drop = FALSE])
+  )
+  out <- list()
+  for (cn in names(cases)) {
+    cs <- cases[[cn]]
+    fit <- cs
+    names(fit)[names(fit) == "x"] <- "tX_cont_train"
+    out[[cn]] <- fit
+    if (!any(c("tX_cont_test", "tX_cat_train") %in% names(cs))) {
+      draw <- cs
+      names(draw)[names(draw) == "x"] <- "tX_cont"
+      out[[paste0(cn, " (drawTree)")]] <- draw
+    }
+  }
+  out
+}
+
+# The outcome's length against the number of columns of tZ_train.
+outcome_length_cases <- function(d) {
+  list("Y_train one longer" = list(Y_train = c(d$y, 0.5)), "Y_train one shorter" = list(Y_train = d$y[-1]),
+       "Y_train of length 1" = list(Y_train = d$y[1]), "Y_train empty" = list(Y_train = numeric(0)),
+       "Y_train twice as long" = list(Y_train = c(d$y, d$y)),
+       "Y_train one longer, integer" = list(Y_train = c(d$y01, 1L)),
+       "Y_train one shorter, integer" = list(Y_train = d$y01[-1]))
+}
+
+# The log-variance ensemble's prior mean M * mu0 at and around its bound of
+# 700 in absolute value, and priors whose trees carry the noise variance
+# beyond the range of double during a fit. The log-variance ensemble comes
+# last in M, mu0 and tau.
+log_variance_bound_cases <- function(base) {
+  L <- length(base$M)
+  at <- function(v, x) { v[L] <- x; v }
+  mL <- base$M[L]
+  list(
+    "log-variance mu0 at the bound" = list(mu0 = at(base$mu0, 700 / mL)),
+    "log-variance mu0 just above the bound" = list(mu0 = at(base$mu0, 700 / mL * (1 + 1e-12))),
+    "log-variance mu0 at minus the bound" = list(mu0 = at(base$mu0, -700 / mL)),
+    "log-variance mu0 just below minus the bound" = list(mu0 = at(base$mu0, -700 / mL * (1 + 1e-12))),
+    "log-variance mu0 1e308" = list(mu0 = at(base$mu0, 1e308)), "log-variance mu0 -1e308" = list(mu0 = at(base$mu0, -1e308)),
+    "log-variance mu0 5e-324" = list(mu0 = at(base$mu0, 5e-324)), "log-variance mu0 -Inf" = list(mu0 = at(base$mu0, -Inf)),
+    "log-variance M 700, mu0 1" = list(M = at(base$M, 700L), mu0 = at(base$mu0, 1)),
+    "log-variance M 701, mu0 1" = list(M = at(base$M, 701L), mu0 = at(base$mu0, 1)),
+    "log-variance M 7001, mu0 0.1" = list(M = at(base$M, 7001L), mu0 = at(base$mu0, 0.1)),
+    "log-variance M 200, mu0 4" = list(M = at(base$M, 200L), mu0 = at(base$mu0, 4)),
+    "log-variance M 0, mu0 1e308" = list(M = at(base$M, 0L), mu0 = at(base$mu0, 1e308)),
+    "log-variance near the bound, wide leaves" = list(mu0 = at(base$mu0, 690 / mL), tau = at(base$tau, 50)),
+    "log-variance near minus the bound, wide leaves" = list(mu0 = at(base$mu0, -690 / mL), tau = at(base$tau, 50)),
+    "log-variance at the bound, outcome 1e300" = list(mu0 = at(base$mu0, 700 / mL), Y_train = 1e300 * base$Y_train),
+    "log-variance at minus the bound, outcome 1e-300" = list(mu0 = at(base$mu0, -700 / mL), Y_train = 1e-300 * base$Y_train),
+    "log-variance tau 1e300" = list(tau = at(base$tau, 1e300))
+  )
+}
+
+# Level codes of the new data against the stored rules: the baselines'
+# categorical rule is on predictor 1 (levels 0 to 3); no rule is on predictor 2.
+prediction_code_cases <- function(d) {
+  row <- function(r, v) { m <- d$tXk; m[r, ] <- v; m }
+  list(
+    "predictor 1 NA everywhere" = list(tX_cat = row(1, NA_integer_)),
+    "predictor 2 (no rule) NA at one observation" = list(tX_cat = poke(d$tXk, 4, NA_integer_)),
+    "predictor 1 code 4 everywhere" = list(tX_cat = row(1, 4L)),
+    "predictor 1 code -1 everywhere" = list(tX_cat = row(1, -1L)),
+    "predictor 1 code int max everywhere" = list(tX_cat = row(1, .Machine$integer.max)),
+    "predictor 1 code -int max everywhere" = list(tX_cat = row(1, -.Machine$integer.max)),
+    "predictor 2 (no rule) code 99 everywhere" = list(tX_cat = row(2, 99L)),
+    "predictor 1 codes as whole doubles" = list(tX_cat = d$tXk + 0),
+    "predictor 1 code 2.5" = list(tX_cat = poke(d$tXk + 0, 1, 2.5)),
+    "predictor 1 code 4 (double)" = list(tX_cat = row(1, 4)),
+    "predictor 1 code NaN (double)" = list(tX_cat = row(1, NaN)),
+    "codes as complex" = list(tX_cat = d$tXk + 0i), "code 1+1i" = list(tX_cat = poke(d$tXk + 0i, 1, 1 + 1i)),
+    "one categorical row" = list(tX_cat = d$tXk[1, , drop = FALSE]),
+    "one observation, code 4" = list(tX_cont = d$tXc[, 1, drop = FALSE], tX_cat = matrix(c(4L, 0L), 2, 1),
+                                     tZ = rbind(1, 0.5)),
+    "rule at K 2 on codes up to 3" = list(tree_draws = list(c("1 r 1 0 2 8 4 \n2 m 1 \n3 m 2 \n", "1 m 0 \n")))
+  )
+}
+
+# Leaves of the log-variance ensemble (the last of each draw) whose noise sd
+# sqrt(exp(eta)) is not a finite positive number, and some that are.
+log_variance_leaf_cases <- function(base) {
+  logvar <- function(txt, M = base$M) {
+    list(tree_draws = lapply(base$tree_draws, function(dr) { dr[[length(dr)]] <- txt; dr }), M = M)
+  }
+  two <- function(M) { M[length(M)] <- 2L; M }
+  list(
+    "log-variance leaf 1e308" = logvar("1 m 1e308 \n"), "log-variance leaf -1e308" = logvar("1 m -1e308 \n"),
+    "log-variance leaf 2147483647" = logvar("1 m 2147483647 \n"),
+    "log-variance leaf -2147483648" = logvar("1 m -2147483648 \n"),
+    "log-variance leaf 709" = logvar("1 m 709 \n"), "log-variance leaf 709.8" = logvar("1 m 709.8 \n"),
+    "log-variance leaf -708" = logvar("1 m -708 \n"), "log-variance leaf -745.2" = logvar("1 m -745.2 \n"),
+    "log-variance leaves 400 in two trees" = logvar(c("1 m 400 \n", "1 m 400 \n"), two(base$M)),
+    "log-variance leaves 1e308 and -1e308" = logvar(c("1 m 1e308 \n", "1 m -1e308 \n"), two(base$M)),
+    "log-variance leaves 1e308 in two trees" = logvar(c("1 m 1e308 \n", "1 m 1e308 \n"), two(base$M)),
+    "log-variance rule, leaf 1e308 on one side" = logvar("1 r 0 0 0\n2 m 0 \n3 m 1e308 \n"),
+    "log-variance rule at K 2 on codes up to 3" = logvar("1 r 1 0 2 8 4 \n2 m 0 \n3 m 1 \n"),
+    "log-variance leaf 1e308, not heteroskedastic" = c(logvar("1 m 1e308 \n"), list(heteroskedastic = FALSE)),
+    "log-variance leaf 1e308, logit" = c(logvar("1 m 1e308 \n"), list(family = "binomial", link = "logit"))
+  )
+}
+
 with_args <- function(base, repl) {
   for (nm in names(repl)) {
     if (!nm %in% names(base)) return(NULL)
@@ -393,8 +603,14 @@ build_cases <- function() {
     if (routine %in% fit_names) {
       for (vn in names(pc$fits)) add(routine, vn, with_args(base, pc$fits[[vn]]))
       if (routine %in% multi_names) {
-        mc <- multi_pair_cases(d)
+        mc <- c(multi_pair_cases(d), outcome_length_cases(d))
         for (vn in names(mc)) add(routine, vn, with_args(base, mc[[vn]]))
+      }
+      gc <- c(graph_walk_cases(base, variant == "plain"), default_cut_cases(d))
+      for (vn in names(gc)) add(routine, vn, with_args(base, gc[[vn]]))
+      if (routine %in% c("single_fit_heteroskedastic", "multi_fit_heteroskedastic")) {
+        lc <- log_variance_bound_cases(base)
+        for (vn in names(lc)) add(routine, vn, with_args(base, lc[[vn]]))
       }
       if (!routine %in% c("single_fit", "single_fit_heteroskedastic")) {
         add(routine, "Y_train 2", with_args(base, list(Y_train = poke(base$Y_train, 1, 2L))))
@@ -477,6 +693,8 @@ build_cases <- function() {
         "no cat levels" = list(cat_levels_list = NULL), "levels with missing codes" = list(cat_levels_list = list(0:1, 0:1))
       )
       for (vn in names(dt)) add(routine, vn, with_args(base, dt[[vn]]))
+      gc <- c(graph_walk_cases(base, variant == "plain"), default_cut_cases(d))
+      for (vn in names(gc)) add(routine, vn, with_args(base, gc[[vn]]))
     }
     if (routine == "single_predict") {
       tv <- tree_draw_values()
@@ -495,6 +713,8 @@ build_cases <- function() {
         "no observations" = list(tX_cont = d$tXc[, 0, drop = FALSE], tX_cat = d$tXk[, 0, drop = FALSE])
       )
       for (vn in names(sp)) add(routine, vn, with_args(base, sp[[vn]]))
+      codes <- prediction_code_cases(d)
+      for (vn in names(codes)) add(routine, vn, with_args(base, codes[[vn]][names(codes[[vn]]) != "tZ"]))
     }
     if (routine == "multi_predict") {
       leaf <- "1 m 0.25 \n"
@@ -537,6 +757,13 @@ build_cases <- function() {
         "NaN leaf in the log-variance ensemble" = list(tree_draws = list(list(base$tree_draws[[1]][[1]], leaf, "1 m nan \n"))),
         "1e400 leaf in ensemble 1" = list(tree_draws = list(list(base$tree_draws[[1]][[1]], "1 m 1e400 \n", leaf))))
       for (vn in names(mv)) add(routine, vn, with_args(base, mv[[vn]]))
+      codes <- prediction_code_cases(d)
+      # the rule as the first ensemble of each draw
+      codes[["rule at K 2 on codes up to 3"]]$tree_draws <- lapply(base$tree_draws, function(dr) {
+        dr[[1]] <- c("1 r 1 0 2 8 4 \n2 m 1 \n3 m 2 \n", "1 m 0 \n"); dr })
+      for (vn in names(codes)) add(routine, vn, with_args(base, codes[[vn]]))
+      lc <- log_variance_leaf_cases(base)
+      for (vn in names(lc)) add(routine, vn, with_args(base, lc[[vn]]))
     }
     if (routine %in% c("rescale_beta_mean", "rescale_beta")) {
       bi <- base$beta_input
@@ -617,10 +844,13 @@ run_parent <- function(lib, out_dir) {
   env <- c(paste0("LD_PRELOAD=", asan), "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:allocator_may_return_null=1:max_allocation_size_mb=16384",
            "UBSAN_OPTIONS=print_stacktrace=1")
   if (!file.exists(asan)) env <- character(0)
-  limit <- 120  # seconds per child run without progress counts as a hang
-  problems <- list()
+  # Seconds a child may run. A case still running when its child is killed
+  # is run again as the first case of a fresh child, so that a hang is a
+  # case that alone outlasts the limit. QV_FUZZ_LIMIT sets another limit.
+  limit <- as.numeric(Sys.getenv("QV_FUZZ_LIMIT", "120"))
   first <- 1
   run <- 0
+  started <- Sys.time()
   script <- normalizePath(sub("^--file=", "", grep("^--file=", commandArgs(FALSE), value = TRUE)[1]))
   while (first <= n) {
     run <- run + 1
@@ -633,22 +863,24 @@ run_parent <- function(lib, out_dir) {
     ends <- as.integer(sub("^END ([0-9]+).*", "\\1", grep("^END ", lines, value = TRUE)))
     if ("DONE" %in% lines[length(lines)]) break
     last <- if (length(starts)) max(starts) else first
-    if (!last %in% ends) {
+    if (last %in% ends) {
+      first <- last + 1
+    } else if (rc == 124 && last > first) {
+      first <- last  # killed while running a later case: give it a child of its own
+    } else {
       txt <- readLines(err, warn = FALSE)
       san <- grep("ERROR: AddressSanitizer|runtime error|SUMMARY", txt, value = TRUE)
-      what <- if (rc == 124) "hang (no end within the time limit)" else
+      what <- if (rc == 124) paste0("hang (no end within ", limit, " s)") else
         paste0("child died (exit ", rc, ")", if (length(san)) paste0(": ", paste(head(san, 3), collapse = " | ")) else "")
       # The sanitizer's allocator dies on a request far beyond memory where the
       # normal build's operator new throws std::bad_alloc, which R reports.
-      kind <- if (any(grepl("allocator is out of memory|allocation-size-too-big|requested allocation size", txt))) "oom" else "crash"
-      problems[[length(problems) + 1]] <- list(i = last, what = what, err = err)
+      kind <- if (rc == 124) "hang" else
+        if (any(grepl("allocator is out of memory|allocation-size-too-big|requested allocation size", txt))) "oom" else "crash"
       writeLines(paste0("END ", last, "\t", kind, "\t", what), con <- file(log, open = "a")); close(con)
       first <- last + 1
-    } else {
-      first <- last + 1
     }
-    if (rc == 124 && last %in% ends) problems[[length(problems) + 1]] <- list(i = last + 1, what = "hang", err = err)
   }
+  seconds <- as.numeric(difftime(Sys.time(), started, units = "secs"))
   lines <- readLines(log, warn = FALSE)
   ends <- grep("^END ", lines, value = TRUE)
   fields <- strsplit(sub("^END ", "", ends), "\t")
@@ -668,9 +900,10 @@ run_parent <- function(lib, out_dir) {
   con <- file(report, open = "w")
   say <- function(...) writeLines(paste0(...), con)
   say("cases: ", n, "; values: ", sum(kind == "value"), "; errors: ", sum(kind == "error"),
-      "; crashes or hangs: ", sum(kind == "crash"), "; unclear errors: ", sum(unclear),
-      "; allocations beyond memory (bad_alloc in a normal build): ", sum(kind == "oom"))
-  for (k in which(kind == "crash" | kind == "interrupt" | kind == "oom" | unclear)) {
+      "; crashes: ", sum(kind == "crash"), "; hangs: ", sum(kind == "hang"), "; unclear errors: ", sum(unclear),
+      "; allocations beyond memory (bad_alloc in a normal build): ", sum(kind == "oom"),
+      "; run time: ", round(seconds), " s")
+  for (k in which(kind == "crash" | kind == "hang" | kind == "interrupt" | kind == "oom" | unclear)) {
     cs <- cases[[idx[k]]]
     say(sprintf("[%s] %s: %s -> %s %s", kind[k], cs$routine, cs$label, kind[k], msg[k]))
   }
@@ -682,7 +915,7 @@ run_parent <- function(lib, out_dir) {
   }
   close(con)
   cat(readLines(report, n = 1), "\n")
-  bad <- which(kind == "crash" | kind == "interrupt" | unclear)
+  bad <- which(kind == "crash" | kind == "hang" | kind == "interrupt" | unclear)
   for (k in bad) cat(sprintf("  %s: %s -> %s %s\n", cases[[idx[k]]]$routine, cases[[idx[k]]]$label, kind[k], msg[k]))
   invisible(length(bad) == 0)
 }

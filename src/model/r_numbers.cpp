@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 
 namespace {
@@ -54,15 +55,22 @@ std::string number_text(double v, int digits) {
   return s.str();
 }
 
+std::string exact_number_text(double v) {
+  std::string text = number_text(v);
+  for (int digits = 16; digits <= 17 && std::isfinite(v) && std::strtod(text.c_str(), 0) != v; ++digits)
+    text = number_text(v, digits);
+  return text;
+}
+
 std::string whole_number_text(int v) { return v == NA_INTEGER ? std::string("NA") : std::to_string(v); }
 
 std::string element_text(SEXP x, R_xlen_t k) {
-  if (TYPEOF(x) == REALSXP) return number_text(REAL(x)[k]);
+  if (TYPEOF(x) == REALSXP) return exact_number_text(REAL(x)[k]);
   if (TYPEOF(x) != CPLXSXP) return "";
   const Rcomplex c = COMPLEX(x)[k];
-  if (c.i == 0) return number_text(c.r);
+  if (c.i == 0) return exact_number_text(c.r);
   const bool minus = c.i < 0;
-  return number_text(c.r) + (minus ? "-" : "+") + number_text(minus ? -c.i : c.i) + "i";
+  return exact_number_text(c.r) + (minus ? "-" : "+") + exact_number_text(minus ? -c.i : c.i) + "i";
 }
 
 std::string number_fault_message(const char* name, const number_scan& s, SEXP x, bool whole, const char* int_kind,

@@ -38,11 +38,16 @@ bool fractional(double v);
 // "0.5", "1e+300", "-Inf", "NaN", "NA" (7 digits is how R prints a number).
 std::string number_text(double v, int digits = 15);
 
+// A number as a refusal shows it: with 15 significant digits, or 16 or 17
+// where fewer would read as another number (1 + 1e-15 is not shown as 1).
+std::string exact_number_text(double v);
+
 // An int as a message shows it: "NA" for R's NA, which an int holds as its
 // smallest value.
 std::string whole_number_text(int v);
 
-// Element k of a double or complex vector as given: "0.7", "0+1i", "2-0.5i".
+// Element k of a double or complex vector as given, by exact_number_text:
+// "0.7", "0+1i", "2-0.5i", "1.000000000000001".
 std::string element_text(SEXP x, R_xlen_t k);
 
 // The message for a fault that scan_numbers found, as the readers word it:

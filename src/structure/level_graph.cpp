@@ -51,6 +51,16 @@ int fenwick_select(const std::vector<int>& f, int k) {
 // Walk steps between two checks for a user interrupt.
 const unsigned long steps_per_check = 1UL << 16;
 
+// The most steps a walk takes, unless 10 n^3 is more: several seconds of
+// walking (about 7 s on a 4-level path). Weights of a spread that would need
+// more (a bridge of weight 1e-9 between levels of weight 1, say) stop the
+// call.
+const double walk_step_cap = 134217728.0;  // 2^27
+
+// A walk checks whether it can still reach the tree (tree_within_reach)
+// after this many steps, and again each time it has doubled them.
+const unsigned long long first_reach_check = 1ULL << 16;
+
 // Spectral cuts kept per graph, in bytes: the kept vertex lists and sides
 // and, per kept cut, about what the map and the heap add to them.
 const std::size_t split_cache_limit = std::size_t(32) << 20;
@@ -233,8 +243,9 @@ void level_graph::drop_tree() {
 // being the largest sum of the weights of a level's edges and w the smallest
 // edge weight among the selected levels. The limit, 10 n^3 times D / w (and
 // never below 10 n^3), is at least 10 n times that mean, which a walk
-// outlasts with a probability below 2^-(5 n). Held in 64 bits; beyond them it
-// saturates.
+// outlasts with a probability below 2^-(5 n). Weights of a wide spread would
+// make that centuries of walking: the limit is at most walk_step_cap, or
+// 10 n^3 where that is more.
 unsigned long long level_graph::step_limit() const {
   const double n = static_cast<double>(selected_.size());
   double most = 0.0, least = 0.0;
@@ -255,7 +266,9 @@ unsigned long long level_graph::step_limit() const {
     }
   }
   const double spread = (least > 0.0 && most / least > 1.0) ? most / least : 1.0;
-  const double limit = 10.0 * std::pow(n, 3.0) * spread;
+  const double base = 10.0 * std::pow(n, 3.0);
+  double limit = base * spread;
+  if (!(limit <= walk_step_cap)) limit = std::max(base, walk_step_cap);
   const double most_steps = 18446744073709549568.0;  // the largest double below 2^64
   if (!(limit < most_steps)) return ~0ULL;
   return static_cast<unsigned long long>(std::ceil(limit));
@@ -284,10 +297,18 @@ void level_graph::loop_erased_walk(int start, unsigned long long max_steps, RNG&
   path_entries_.clear();
   path_pos_[start] = 0;
   unsigned long long steps = 0;
+  unsigned long long reach_check = first_reach_check;
   while (true) {
     int cur = path_.back();
     if (in_tree_[cur]) return;
     if (!(steps < max_steps)) break;
+    if (steps == reach_check) {
+      reach_check *= 2;
+      if (!tree_within_reach(cur, max_steps)) {
+        for (int v : path_) path_pos_[v] = -1;
+        refuse_stuck_walk(cur, max_steps);
+      }
+    }
     const double* log_w;
     const int* entries;
     const int degree = step_choices(cur, log_w, entries);
@@ -483,14 +504,37 @@ void report_failed_split(std::set<int>& l_vals, std::set<int>& r_vals) {
 // Walks and spectral cuts move along positive finite weights: a zero,
 // negative, NaN or infinite weight can leave a walk stuck or the Laplacian
 // without eigenvectors. When a cut fails, the first such edge is named.
+// Why a cut failed, on the console. A spectral cut works with the sums of
+// the weights at each level and with differences between them: weights more
+// than 2^52 apart (the digits of a double) or sums beyond the largest double
+// leave it nothing to cut by; a walk held by such weights is refused by
+// refuse_stuck_walk, and this line goes with it.
 void level_graph::explain_weights() const {
+  double least = HUGE_VAL, most = 0.0;
   for (std::size_t i = 0; i < edges_.size(); ++i) {
     if (!mask_[edge_ends_[2 * i]] || !mask_[edge_ends_[2 * i + 1]]) continue;
     const edge& e = edges_[i];
-    if (e.weight > 0 && std::isfinite(e.weight)) continue;
+    if (e.weight > 0 && std::isfinite(e.weight)) {
+      least = std::min(least, e.weight);
+      most = std::max(most, e.weight);
+      continue;
+    }
     console_line() << "[graph_partition]: the edge between levels " << e.source << " and " << e.sink << " has weight "
                    << e.weight << "; cuts of a level graph need positive finite edge weights (see edge_mat_list)";
     return;
+  }
+  double sum = 0.0;
+  for (int v : selected_) {
+    double at_v = 0.0;
+    for (int k = first_[v]; k < first_[v + 1]; ++k)
+      if (mask_[neighbour_[k]]) at_v += weight_[k];
+    sum = std::max(sum, at_v);
+  }
+  if (most > 0 && (most / least > 4503599627370496.0 || !std::isfinite(sum))) {
+    console_line() << "[graph_partition]: the edge weights among these levels range from " << number_text(least, 7)
+                   << " to " << number_text(most, 7) << " (the largest sum at a level: " << number_text(sum, 7)
+                   << "): weights so far apart are beyond what the cuts of a level graph resolve; give the edges "
+                      "weights of a narrower range (see edge_mat_list)";
   }
 }
 

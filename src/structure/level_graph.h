@@ -68,6 +68,13 @@ class level_graph {
   void loop_erased_walk(int start, unsigned long long max_steps, RNG& gen);
   // The walks' step limit on the selected subgraph (see wilson_walks).
   unsigned long long step_limit() const;
+  // Whether a walk standing at vertex cur can reach the tree along edges
+  // that it takes often enough to do so within max_steps (walk_reach.cpp);
+  // when it cannot, refuse_stuck_walk stops the call, naming the levels it
+  // is held among and the likeliest edge out of them.
+  bool tree_within_reach(int cur, unsigned long long max_steps);
+  [[noreturn]] void refuse_stuck_walk(int cur, unsigned long long max_steps);
+  double log_total_weight(int v, int& degree) const;
   int add_path_to_tree();
   // The steps of partition: whole components to either side (several
   // components), a spectral cut (cut type 1, cached per selection), a cut of
@@ -122,6 +129,8 @@ class level_graph {
   bool tree_cleared_ = false;
   int root_ = -1;
   unsigned long steps_since_check_ = 0;
+  std::vector<char> reach_mark_;  // per vertex: reached by tree_within_reach
+  std::vector<int> reach_stack_;
 
   // the tree hung from the root, by selected positions
   std::vector<int> parent_;

@@ -127,7 +127,7 @@ namespace {
 // beyond the range of int cannot name a level.
 int edge_end(double x, int j, int k, int column) {
   if (fractional(x)) {
-    throw std::runtime_error("edge_mat_list: expected a whole number, got " + number_text(x) + " at element " +
+    throw std::runtime_error("edge_mat_list: expected a whole number, got " + exact_number_text(x) + " at element " +
                              std::to_string(j + 1) + ", row " + std::to_string(k + 1) + ", column " +
                              std::to_string(column + 1));
   }

@@ -590,17 +590,47 @@ TEST(LevelGraph, LongPathsOfWidelySpreadWeightsAreCutIntoTwoRuns) {
   EXPECT_EQ(work.iterations, work.solves);
 }
 
+namespace {
+
+// The spanning tree that a prepared graph draws for a seed, or the message
+// of the error that stopped it.
+std::string tree_or_error(level_graph& prepared, const std::set<int>& avail, int seed, edges_t& tree) {
+  seeded_rng scope(seed);
+  RNG gen;
+  tree.clear();
+  if (!prepared.select(avail)) return "not selected";
+  try {
+    prepared.spanning_tree(tree, gen);
+  } catch (const std::runtime_error& e) {
+    return e.what();
+  }
+  return "";
+}
+
+graph_case weighted_path(const std::vector<double>& w) {
+  graph_case g;
+  g.name = "path";
+  for (std::size_t i = 0; i < w.size(); ++i) g.edges.push_back(edge(code(i), code(i + 1), w[i]));
+  g.levels = codes(static_cast<int>(w.size()) + 1);
+  return g;
+}
+
+}  // namespace
+
 // A walk over weights of very different size needs far more steps than one
 // over equal weights (a 3-level path with weights 1 and 0.01: about 200 on
 // average, beyond 10 n^3 = 270 a quarter of the time); the step limit grows
 // with the spread, so the walks finish, draw for draw as the reference's
-// unlimited walks.
+// unlimited walks. A walk that needs a light edge it still takes now and
+// then (1e-5 beside 1, some 10^5 steps) walks past the checks of whether it
+// can reach the tree (at 2^16 steps and each doubling), which draw nothing.
 TEST(LevelGraph, WalksOverWidelySpreadWeightsFinishAsTheUnlimitedWalk) {
   graph_case path3;
   path3.name = "path3 (1, 0.01)";
   path3.edges = {edge(code(0), code(1), 1.0), edge(code(1), code(2), 0.01)};
   path3.levels = codes(3);
-  const std::vector<std::pair<graph_case, int> > cases = {{path3, 200}, {spread_weights(knn_case(30, 4, 2, true), 9), 4}};
+  const std::vector<std::pair<graph_case, int> > cases = {
+      {path3, 200}, {spread_weights(knn_case(30, 4, 2, true), 9), 4}, {weighted_path({1, 1e-5, 1}), 4}};
   for (const std::pair<graph_case, int>& c : cases) {
     graph_case g = c.first;
     level_graph prepared = prepared_for(g);
@@ -669,4 +699,78 @@ TEST(LevelGraph, TinyWeightsCutAsTheSameWeightsScaledUp) {
       }
     }
   }
+}
+
+
+// Weights so far apart that a walk would wait centuries for an edge it needs
+// (1e-300 beside 1e300), or could never draw it, held a walk for as long as
+// its step limit, which saturated at 2^64 steps. The walk now looks, at 2^16
+// steps and at every doubling, whether it can still reach the tree along
+// edges that it takes often enough; when it cannot, it stops at once, naming
+// the levels that hold it and the likeliest edge out of them. Seeds whose
+// walks are not held (a root on the heavy side) draw their trees as before.
+TEST(LevelGraph, WalksHeldByWeightsBeyondReachStopWithTheLevelsThatHoldThem) {
+  struct held_case {
+    graph_case g;
+    int first_held;  // the first seed from 1 whose walk is held
+    std::string message;
+    bool some_drawn;  // whether some seed's walks are never held
+  };
+  const std::string head = "edge_mat_list: the edge weights of a level graph are too far apart for its random walks: ";
+  const std::string tail = " per step, so it would almost surely not reach the other levels within its 134217728 steps; "
+                           "give the edges weights of a narrower range";
+  const std::vector<held_case> table = {
+      {weighted_path({1e-300, 1, 1e300}), 1,
+       head + "a walk at level 11 is held among levels 11, 14, whose likeliest way out, the edge between levels 11 "
+              "and 8 (weight 1 beside a total weight of 1e+300 at level 11), it takes with a probability of 1e-300" +
+           tail,
+       true},
+      {weighted_path({5e-324, 1, 1}), 2,
+       head + "a walk at level 8 is held among levels 8, 11, 14, whose likeliest way out, the edge between levels 8 "
+              "and 5 (weight 4.940656e-324 beside a total weight of 1 at level 8), it takes with a probability of "
+              "4.940656e-324" +
+           tail,
+       true},
+      // a bridge that every tree holds: the walks from its far side are always held
+      {weighted_path({1, 1e-15, 1}), 1,
+       head + "a walk at level 11 is held among levels 11, 14, whose likeliest way out, the edge between levels 11 "
+              "and 8 (weight 1e-15 beside a total weight of 1 at level 11), it takes with a probability of 1e-15" +
+           tail,
+       false}};
+  for (const held_case& c : table) {
+    level_graph prepared = prepared_for(c.g);
+    int first_held = 0, drawn = 0;
+    for (int seed = 1; seed <= 12; ++seed) {
+      edges_t tree;
+      const std::string got = tree_or_error(prepared, c.g.levels, seed, tree);
+      if (got.empty()) {
+        EXPECT_EQ(tree.size() + 1, c.g.levels.size());
+        ++drawn;
+      } else if (!first_held) {
+        first_held = seed;
+        EXPECT_EQ(got, c.message);
+      } else {
+        EXPECT_EQ(got.compare(0, head.size(), head), 0) << got;
+      }
+    }
+    EXPECT_EQ(first_held, c.first_held) << c.message;
+    EXPECT_EQ(drawn > 0, c.some_drawn) << c.message;
+  }
+}
+
+// On a graph of more than 237 levels the limit stays 10 n^3 (here 270
+// million steps for 300 levels), above the cap of 2^27 steps that holds for
+// small graphs: a bridge of weight 1e-300 in a 300-level path names it.
+TEST(LevelGraph, LargeGraphsKeepTheirWalkLimitOfTenNCubed) {
+  std::vector<double> w(299, 1.0);
+  w[149] = 1e-300;
+  graph_case g = weighted_path(w);
+  level_graph prepared = prepared_for(g);
+  edges_t tree;
+  const std::string got = tree_or_error(prepared, g.levels, 1, tree);
+  EXPECT_NE(got.find("(weight 1e-300 beside a total weight of 1 at level "), std::string::npos) << got;
+  EXPECT_NE(got.find("it takes with a probability of 1e-300 per step, so it would almost surely not reach the other "
+                     "levels within its 270000000 steps"),
+            std::string::npos)
+      << got;
 }

@@ -37,7 +37,13 @@ TEST(RNumbers, ScanFindsTheFirstElementThatDoesNotFit) {
       {"1:3 / 1L", true, true, number_fits, -1, ""},
       {"c(TRUE, NA)", true, true, number_fits, -1, ""},
       {"as.raw(1:3)", true, true, number_fits, -1, ""},
-      {"matrix(c(1, 2, 3, 4.5), 2)", true, false, number_fractional, 3, "4.5"}};
+      {"matrix(c(1, 2, 3, 4.5), 2)", true, false, number_fractional, 3, "4.5"},
+      // shown with the digits that tell it from a whole number
+      {"c(2, 1 + 1e-15)", true, false, number_fractional, 1, "1.000000000000001"},
+      {"1 - 2^-53", true, false, number_fractional, 0, "0.9999999999999999"},
+      {"2^51 + 0.5", true, false, number_fractional, 0, "2251799813685248.5"},
+      {"complex(real = -3 - 4e-15, imaginary = 0)", true, false, number_fractional, 0, "-3.000000000000004"},
+      {"complex(real = 1, imaginary = 1 + 1e-15)", true, false, number_imaginary, 0, "1+1.000000000000001i"}};
   for (const scan_case& c : cases) {
     SCOPED_TRACE(c.code);
     Rcpp::RObject x(r_eval(c.code));

@@ -283,7 +283,11 @@ test_that("a number that is not whole, where whole numbers are read, is refused 
     list("single_fit", list(thin = -1e-300), "thin: expected a whole number, got -1e-300"),
     list("detect_nesting", list(index_offset = 0.5), "index_offset: expected a whole number, got 0.5"),
     list("multi_fit", list(tX_cat_test = base$multi_fit$tX_cat_test + 1e-9),
-         "tX_cat_test: expected a whole number, got 1e-09 at row 1, column 1"))
+         "tX_cat_test: expected a whole number, got 1e-09 at row 1, column 1"),
+    # shown with the digits that tell it from a whole number ("got 1" had
+    # named a value that is whole)
+    list("single_fit", list(nd = 1 + 1e-15), "nd: expected a whole number, got 1.000000000000001"),
+    list("multi_predict", list(M = c(2, 1 - 2^-53, 1)), "M: expected a whole number, got 0.9999999999999999 at element 2"))
   for (cs in cases) expect_refused_untouched(base, cs[[1]], cs[[2]], cs[[3]])
   # beyond the range of int comes first, NA and NaN pass on to the checks
   # that report them
@@ -352,6 +356,8 @@ test_that("a level code that is not whole in a structure list names the list, th
     # an edge end was cut down toward zero: (0.9, 2.7) was read as the edge 0-2
     list(list(edge_mat_list = list(rbind(c(0.9, 2.7, 0.5)), NULL)), "edge_mat_list: expected a whole number, got 0.9 at element 1, row 1, column 1"),
     list(list(edge_mat_list = list(NULL, rbind(c(0, 1), c(1, 1.25)))), "edge_mat_list: expected a whole number, got 1.25 at element 2, row 2, column 2"),
+    list(list(edge_mat_list = list(rbind(c(0, 2 + 4e-15)), NULL)),
+         "edge_mat_list: expected a whole number, got 2.000000000000004 at element 1, row 1, column 2"),
     list(list(edge_mat_list = list(rbind(c(0, 1, 0.5), c(1, 2, 2 - 1i)), NULL)),
          "edge_mat_list: expected a real number, got 2-1i at element 1, row 2, column 3"),
     list(list(cutpoints_list = list(c(-0.5, 0.5 + 1i), NULL)), "cutpoints_list: expected a real number, got 0.5+1i at element 1, entry 2"))

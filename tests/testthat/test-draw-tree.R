@@ -390,3 +390,61 @@ test_that("a level graph whose weights at a level sum beyond the largest double 
                                   beta = 0.5, nd = 20L)$varcounts), 0)
   }
 })
+
+# Weights so far apart that a walk would practically never take an edge it
+# needs (1e-300 beside 1e300, a denormal weight beside 1, a bridge of weight
+# 1e-15) held the walk until a step limit that saturated at 2^64 steps: the
+# call never ended. Such a walk now stops the call soon after, naming the
+# levels that hold it; the same graphs cut under seeds whose walks are not
+# held, and a walk that runs out of steps keeps its message.
+test_that("level graphs whose weights hold a walk stop the call, naming the levels that hold it", {
+  x4 <- matrix(rep(0:3, 5), 1, 20)
+  path <- function(w) list(cbind(0:2, 1:3, w))
+  held <- function(at, among, from, to, w, total, p) {
+    paste0("edge_mat_list: the edge weights of a level graph are too far apart for its random walks: a walk at level ",
+           at, " is held among levels ", among, ", whose likeliest way out, the edge between levels ", from, " and ", to,
+           " (weight ", w, " beside a total weight of ", total, " at level ", from, "), it takes with a probability of ",
+           p, " per step, so it would almost surely not reach the other levels within its 134217728 steps; give the ",
+           "edges weights of a narrower range")
+  }
+  cases <- list(
+    list(w = c(1e-300, 1, 1e300), seed = 1L, cut = 2L, message = held(2, "2, 3", 2, 1, "1", "1e+300", "1e-300")),
+    list(w = c(5e-324, 1, 1), seed = 1L, cut = 3L, message = held(2, "1, 2, 3", 1, 0, "4.940656e-324", "1", "4.940656e-324")),
+    list(w = c(1, 1e-15, 1), seed = 1L, cut = 4L, message = held(2, "2, 3", 2, 1, "1e-15", "1", "1e-15")))
+  for (cs in cases) {
+    set.seed(cs$seed)
+    expect_error(draw_tree_prior(tX_cat = x4, cat_levels_list = list(0:3), edge_mat_list = path(cs$w),
+                                 cut_type = cs$cut, beta = 0.5, nd = 30L),
+                 cs$message, fixed = TRUE)
+  }
+  # the heavy end as the first root: every walk reaches it
+  outcomes <- vapply(1:6, function(seed) {
+    set.seed(seed)
+    r <- tryCatch(draw_tree_prior(tX_cat = x4, cat_levels_list = list(0:3), edge_mat_list = path(c(1e-300, 1, 1e300)),
+                                  cut_type = 2L, beta = 0.5, nd = 1L, alpha = 0.99),
+                  error = function(e) conditionMessage(e))
+    if (is.character(r)) substr(r, 1, 60) else "drawn"
+  }, "")
+  expect_true("drawn" %in% outcomes)
+  expect_setequal(outcomes, c("drawn", substr(cases[[1]]$message, 1, 60)))
+})
+
+# A spectral cut (cut type 1) cannot resolve weights more than 2^52 apart
+# (sums at a level beyond the largest double are refused when the list is
+# read): its failure says so on the console before the error.
+test_that("a spectral cut over weights beyond the arithmetic of a cut says why it failed", {
+  x4 <- matrix(rep(0:3, 5), 1, 20)
+  cases <- list(
+    list(w = c(1e300, 1, 1e-300), line = paste("[graph_partition]: the edge weights among these levels range from 1e-300",
+                                               "to 1e+300 (the largest sum at a level: 1e+300)")),
+    list(w = c(1, 1e-20, 1), line = paste("[graph_partition]: the edge weights among these levels range from 1e-20",
+                                          "to 1 (the largest sum at a level: 2)")))
+  for (cs in cases) {
+    out <- capture.output(expect_error(draw_tree_prior(tX_cat = x4, cat_levels_list = list(0:3),
+                                                       edge_mat_list = list(cbind(0:2, 1:3, cs$w)), cut_type = 1L,
+                                                       beta = 0.5, nd = 5L),
+                                       "could not generate nontrivial graph partition!", fixed = TRUE))
+    expect_true(paste0(cs$line, ": weights so far apart are beyond what the cuts of a level graph resolve; give the ",
+                       "edges weights of a narrower range (see edge_mat_list)") %in% out)
+  }
+})
