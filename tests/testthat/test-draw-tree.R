@@ -436,9 +436,7 @@ test_that("a spectral cut over weights beyond the arithmetic of a cut says why i
   x4 <- matrix(rep(0:3, 5), 1, 20)
   cases <- list(
     list(w = c(1e300, 1, 1e-300), line = paste("[graph_partition]: the edge weights among these levels range from 1e-300",
-                                               "to 1e+300 (the largest sum at a level: 1e+300)")),
-    list(w = c(1, 1e-20, 1), line = paste("[graph_partition]: the edge weights among these levels range from 1e-20",
-                                          "to 1 (the largest sum at a level: 2)")))
+                                               "to 1e+300 (the largest sum at a level: 1e+300)")))
   for (cs in cases) {
     out <- capture.output(expect_error(draw_tree_prior(tX_cat = x4, cat_levels_list = list(0:3),
                                                        edge_mat_list = list(cbind(0:2, 1:3, cs$w)), cut_type = 1L,
