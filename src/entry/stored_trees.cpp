@@ -11,20 +11,6 @@
 #include "model/interrupt.h"
 #include "samplers/input_checks.h"
 
-namespace {
-
-// A level code is an integer; NA has no level to be routed to.
-void check_no_na_codes(const Rcpp::IntegerMatrix& m, const char* name) {
-  const int* x = m.begin();
-  const R_xlen_t len = m.size();
-  for (R_xlen_t k = 0; k < len; ++k)
-    if (x[k] == NA_INTEGER)
-      throw std::runtime_error(std::string(name) + " must not hold NA: predictor " + std::to_string(k % m.nrow() + 1) +
-                               " of observation " + std::to_string(k / m.nrow() + 1) + " is NA");
-}
-
-}  // namespace
-
 data_info prediction_data(Rcpp::NumericMatrix& tX_cont, Rcpp::IntegerMatrix& tX_cat, int print_every) {
   data_info di;
   di.p_cont = tX_cont.size() > 0 ? tX_cont.nrow() : 0;

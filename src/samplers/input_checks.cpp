@@ -58,6 +58,15 @@ void check_no_nan(const Rcpp::NumericMatrix& m, const char* name) {
            str(k / m.nrow() + 1) + " is NaN or NA");
 }
 
+void check_no_na_codes(const Rcpp::IntegerMatrix& m, const char* name) {
+  const int* x = m.begin();
+  R_xlen_t len = m.size();
+  for (R_xlen_t k = 0; k < len; ++k)
+    if (x[k] == NA_INTEGER)
+      fail(std::string(name) + " must not hold NA: predictor " + str(k % m.nrow() + 1) + " of observation " +
+           str(k / m.nrow() + 1) + " is NA");
+}
+
 void check_sparse_prior(const structure_args& s) {
   if (!s.sparse) return;
   if (!(s.a_u > 0) || !std::isfinite(s.a_u) || !(s.b_u > 0) || !std::isfinite(s.b_u))

@@ -37,6 +37,11 @@ void check_finite_matrix(const Rcpp::NumericMatrix& m, const char* name, const c
 // false with every cutpoint and have no place.
 void check_no_nan(const Rcpp::NumericMatrix& m, const char* name);
 
+// The same for level codes (rows: categorical predictors), where the data
+// bring no level sets to check them against (prediction): NA has no level
+// to be routed to.
+void check_no_na_codes(const Rcpp::IntegerMatrix& m, const char* name);
+
 // Sparse splitting draws u from Beta(a_u, b_u): both parameters must be
 // positive and finite. They are read only with sparse on.
 void check_sparse_prior(const structure_args& s);

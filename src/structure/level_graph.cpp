@@ -103,10 +103,6 @@ level_graph::level_graph(const std::vector<edge>& edges, const std::set<int>& ve
     weight_[kb] = w;
   }
   for (std::size_t k = 0; k < weight_.size(); ++k) log_weight_[k] = std::log(weight_[k]);
-  vertex_weight_.assign(n, 0.0);
-  for (int v = 0; v < n; ++v)
-    for (int k = first_[v]; k < first_[v + 1]; ++k) vertex_weight_[v] += weight_[k];
-  if (!weight_.empty()) min_weight_ = *std::min_element(weight_.begin(), weight_.end());
   equal_weights_.assign(n, 1);
   for (int v = 0; v < n; ++v)
     for (int k = first_[v] + 1; k < first_[v + 1]; ++k)
@@ -238,6 +234,24 @@ void level_graph::drop_tree() {
   tree_cleared_ = true;
 }
 
+level_graph::weight_range level_graph::selected_weights() const {
+  weight_range r = {0.0, 0.0, 0.0};
+  bool any = false;
+  for (int v : selected_) {
+    double at_v = 0.0;
+    for (int k = first_[v]; k < first_[v + 1]; ++k) {
+      if (!mask_[neighbour_[k]]) continue;
+      const double w = weight_[k];
+      at_v += w;
+      if (!any || w < r.least) r.least = w;
+      if (!any || w > r.most) r.most = w;
+      any = true;
+    }
+    r.most_at_level = std::max(r.most_at_level, at_v);
+  }
+  return r;
+}
+
 // A walk on n levels with positive weights, started anywhere, meets the tree
 // (which holds the root) after at most n (n - 1) D / w steps on average, D
 // being the largest sum of the weights of a level's edges and w the smallest
@@ -248,23 +262,8 @@ void level_graph::drop_tree() {
 // 10 n^3 where that is more.
 unsigned long long level_graph::step_limit() const {
   const double n = static_cast<double>(selected_.size());
-  double most = 0.0, least = 0.0;
-  if (all_selected_) {
-    if (!vertex_weight_.empty()) most = *std::max_element(vertex_weight_.begin(), vertex_weight_.end());
-    least = min_weight_;
-  } else {
-    bool any = false;
-    for (int v : selected_) {
-      double sum = 0.0;
-      for (int k = first_[v]; k < first_[v + 1]; ++k) {
-        if (!mask_[neighbour_[k]]) continue;
-        sum += weight_[k];
-        if (!any || weight_[k] < least) least = weight_[k];
-        any = true;
-      }
-      most = std::max(most, sum);
-    }
-  }
+  const weight_range w = selected_weights();
+  const double least = w.least, most = w.most_at_level;
   const double spread = (least > 0.0 && most / least > 1.0) ? most / least : 1.0;
   const double base = 10.0 * std::pow(n, 3.0);
   double limit = base * spread;
@@ -510,29 +509,19 @@ void report_failed_split(std::set<int>& l_vals, std::set<int>& r_vals) {
 // leave it nothing to cut by; a walk held by such weights is refused by
 // refuse_stuck_walk, and this line goes with it.
 void level_graph::explain_weights() const {
-  double least = HUGE_VAL, most = 0.0;
   for (std::size_t i = 0; i < edges_.size(); ++i) {
     if (!mask_[edge_ends_[2 * i]] || !mask_[edge_ends_[2 * i + 1]]) continue;
     const edge& e = edges_[i];
-    if (e.weight > 0 && std::isfinite(e.weight)) {
-      least = std::min(least, e.weight);
-      most = std::max(most, e.weight);
-      continue;
-    }
+    if (e.weight > 0 && std::isfinite(e.weight)) continue;
     console_line() << "[graph_partition]: the edge between levels " << e.source << " and " << e.sink << " has weight "
                    << e.weight << "; cuts of a level graph need positive finite edge weights (see edge_mat_list)";
     return;
   }
-  double sum = 0.0;
-  for (int v : selected_) {
-    double at_v = 0.0;
-    for (int k = first_[v]; k < first_[v + 1]; ++k)
-      if (mask_[neighbour_[k]]) at_v += weight_[k];
-    sum = std::max(sum, at_v);
-  }
-  if (most > 0 && (most / least > 4503599627370496.0 || !std::isfinite(sum))) {
-    console_line() << "[graph_partition]: the edge weights among these levels range from " << number_text(least, 7)
-                   << " to " << number_text(most, 7) << " (the largest sum at a level: " << number_text(sum, 7)
+  const weight_range w = selected_weights();
+  if (w.most > 0 && (w.most / w.least > 4503599627370496.0 || !std::isfinite(w.most_at_level))) {
+    console_line() << "[graph_partition]: the edge weights among these levels range from " << number_text(w.least, 7)
+                   << " to " << number_text(w.most, 7) << " (the largest sum at a level: "
+                   << number_text(w.most_at_level, 7)
                    << "): weights so far apart are beyond what the cuts of a level graph resolve; give the edges "
                       "weights of a narrower range (see edge_mat_list)";
   }

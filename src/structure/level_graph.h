@@ -66,6 +66,13 @@ class level_graph {
   void drop_tree();
   int step_choices(int cur, const double*& log_w, const int*& entries);
   void loop_erased_walk(int start, unsigned long long max_steps, RNG& gen);
+  // The edge weights among the selected levels: the smallest, the largest
+  // and the largest sum of them at one level (a self-loop counted twice);
+  // all 0 without an edge.
+  struct weight_range {
+    double least, most, most_at_level;
+  };
+  weight_range selected_weights() const;
   // The walks' step limit on the selected subgraph (see wilson_walks).
   unsigned long long step_limit() const;
   // Whether a walk standing at vertex cur can reach the tree along edges
@@ -98,8 +105,6 @@ class level_graph {
   std::vector<double> weight_;
   std::vector<double> log_weight_;
   std::vector<char> equal_weights_;  // whether all of a vertex's entries have one weight
-  std::vector<double> vertex_weight_;  // per vertex: the sum of its entries' weights
-  double min_weight_ = 0.0;            // the smallest weight of any entry
   std::vector<edge> edges_;       // the kept input edges, in input order
   std::vector<int> edge_ends_;    // their ends as vertices, two per edge
   int dense_limit_ = default_dense_limit;
