@@ -5,8 +5,15 @@
 # the same fit with the predictor unstructured (no graph), measured side by
 # side; the cost of one partition against K (prior trees on the categorical
 # predictor alone); and the peak memory of the fits at the largest K. Every
-# run is a child R process, the configurations interleaved; each cell is the
-# minimum over the repetitions.
+# run is a child R process, the configurations interleaved in a new random
+# order in each repetition. A fit cell gives the minimum and median ms per
+# iteration over the repetitions and its time over the unstructured fit's in
+# the same repetition (median, minimum and maximum of those ratios); every
+# fit also runs with 2 iterations, so that (T(full) - T(2)) / (iterations -
+# 2) gives the time of an iteration with the call's set-up (laying out the
+# graph, preparing the data) left out, and the same ratios of those. The
+# partition table gives the minimum over the repetitions. The 1-minute load
+# average is sampled before every run and its range printed with each table.
 #
 #   Rscript bench/bench_graphs.R [sizes] [iterations] [repetitions] [graphs]
 #   e.g. Rscript bench/bench_graphs.R 100,500,2000,10000 50 3 knn,grid
@@ -110,6 +117,7 @@ lib <- Sys.getenv("QV_LIB", file.path(root, ".lib"))
 cuts <- if (nzchar(Sys.getenv("QV_CUTS"))) as.integer(strsplit(Sys.getenv("QV_CUTS"), ",")[[1]]) else 0:4
 
 child <- function(what, kind, K, cut_type, count) {
+  qv_load_sample()
   out <- system2(file.path(R.home("bin"), "Rscript"),
                  c("--vanilla", shQuote(this_file), "--child", what, shQuote(lib), kind, K, cut_type, count),
                  stdout = TRUE, stderr = FALSE)
@@ -123,26 +131,43 @@ label <- function(ct) if (ct == 0) "none" else paste("cut", ct)
 qv_bench_stamp("bench_graphs.R")
 
 fit_rows <- list()
+nc <- length(cuts)
 if (Sys.getenv("QV_FITS", "1") != "0") for (kind in graphs) for (K in sizes) {
-  res <- array(NA_real_, c(reps, length(cuts), 3))
-  for (r in seq_len(reps)) for (j in seq_along(cuts)) res[r, j, ] <- child("fit", kind, K, cuts[j], iters)
-  ms <- 1000 * apply(res[, , 1, drop = FALSE], 2, min) / iters
+  res <- array(NA_real_, c(reps, nc, 3))
+  short <- matrix(NA_real_, reps, nc)  # seconds of the same fit with 2 iterations
+  for (r in seq_len(reps)) for (k in sample(2 * nc)) {
+    j <- (k - 1) %% nc + 1
+    if (k > nc) short[r, j] <- child("fit", kind, K, cuts[j], 2L)[1] else res[r, j, ] <- child("fit", kind, K, cuts[j], iters)
+  }
+  ms <- matrix(1000 * res[, , 1] / iters, reps)
+  per <- matrix(1000 * (res[, , 1] - short) / (iters - 2), reps)
   mb <- apply(res[, , 2, drop = FALSE], 2, max) / 1024
-  base <- if (0 %in% cuts) ms[cuts == 0] else NA
+  has_base <- 0 %in% cuts
+  ratio <- if (has_base) ms / ms[, cuts == 0] else ms * NA
+  iratio <- if (has_base) per / per[, cuts == 0] else per * NA
   for (j in seq_along(cuts)) {
-    fit_rows[[length(fit_rows) + 1]] <- data.frame(graph = kind, K = K, cut = label(cuts[j]), ms_per_iter = ms[j],
-                                                   ratio = ms[j] / base, level_splits = mean(res[, j, 3]),
-                                                   peak_mb = mb[j],
-                                                   extra_mb = mb[j] - if (0 %in% cuts) mb[cuts == 0] else NA)
+    fit_rows[[length(fit_rows) + 1]] <- data.frame(
+      graph = kind, K = K, cut = label(cuts[j]), min_ms = min(ms[, j]), median_ms = median(ms[, j]),
+      ratio_median = median(ratio[, j]), ratio_min = min(ratio[, j]), ratio_max = max(ratio[, j]),
+      set_up_s = median(short[, j]), iter_median_ms = median(per[, j]), iter_ratio_median = median(iratio[, j]),
+      iter_ratio_min = min(iratio[, j]), iter_ratio_max = max(iratio[, j]), level_splits = mean(res[, j, 3]),
+      peak_mb = mb[j], extra_mb = mb[j] - if (has_base) mb[cuts == 0] else NA)
   }
   cat(sprintf("%-4s K = %5d: %s\n", kind, K,
-              paste(sprintf("%s %.2f ms (x%.2f)", vapply(cuts, label, ""), ms, ms / base), collapse = ", ")))
+              paste(sprintf("%s %.2f ms x%.2f (%.2f-%.2f), per iteration x%.2f (%.2f-%.2f)", vapply(cuts, label, ""),
+                            apply(ms, 2, min), apply(ratio, 2, median), apply(ratio, 2, min), apply(ratio, 2, max),
+                            apply(iratio, 2, median), apply(iratio, 2, min), apply(iratio, 2, max)),
+                    collapse = ", ")))
 }
 if (length(fit_rows)) {
-  cat(paste("\nms per iteration and ratio to the unstructured fit; splits on the level predictor per kept draw",
-            "(mean over the runs); peak memory (MB) of each fit's process\n"))
+  cat(paste("\nms per iteration (minimum, median over the repetitions) and the ratio to the unstructured fit",
+            "within a repetition (median, min, max); the same with the set-up left out (iter_*; set_up_s: median",
+            "seconds of the 2-iteration call); splits on the level predictor per kept draw (mean over the runs);",
+            "peak memory (MB) of each fit's process\n"))
   print(do.call(rbind, fit_rows), row.names = FALSE, digits = 3)
+  cat(qv_load_summary(), "\n")
 }
+load_mark <- length(qv_load_samples)
 
 if (Sys.getenv("QV_PARTITIONS", "1") != "0") {
   part_rows <- list()
@@ -159,5 +184,6 @@ if (Sys.getenv("QV_PARTITIONS", "1") != "0") {
   }
   cat("\ncost of one partition (prior trees on the categorical predictor alone, max(5, 20000 / K) trees)\n")
   print(do.call(rbind, part_rows), row.names = FALSE, digits = 3)
+  cat(qv_load_summary(load_mark), "\n")
 }
 qv_bench_stamp("done")

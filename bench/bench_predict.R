@@ -5,7 +5,12 @@
 # dependency; set QV_PEERS to another folder); without them Quorvane is timed
 # alone. Systems run interleaved in a new random order in every repetition;
 # the table gives the minimum and the median seconds, and each system's time
-# over dbarts' within a repetition (median, minimum and maximum).
+# over dbarts' within a repetition (median, minimum and maximum). Each system
+# also predicts from a fit of 2 kept draws (the same data and warm-up),
+# interleaved with the rest: (T(draws) - T(2)) / (draws - 2) is the time of a
+# draw with the call's set-up left out (per_draw_*), and its ratio to dbarts'
+# is given the same way. The 1-minute load average is sampled before every
+# call and its range printed with the table.
 #
 #   Rscript bench/bench_predict.R [repetitions] [new rows] [draws] [trees]
 #   e.g. Rscript bench/bench_predict.R 3 10000 1000 200
@@ -34,8 +39,10 @@ X <- matrix(runif(n_train * p), n_train, p)
 y <- friedman(X) + rnorm(n_train)
 X_new <- matrix(runif(n_new * p), n_new, p)
 
-# the fits: nd kept draws of M trees each, on one thread
+# the fits: nd kept draws of M trees each, on one thread, and 2 kept draws
+# after the same warm-up
 fit_q <- qv_scaled_single_fit(y, X, M = M, nd = nd, burn = burn, save_samples = FALSE, save_trees = TRUE)
+fit_q2 <- qv_scaled_single_fit(y, X, M = M, nd = 2, burn = burn, save_samples = FALSE, save_trees = TRUE)
 nodes <- sum(vapply(fit_q$trees, function(tr) sum(lengths(regmatches(tr, gregexpr("\n", tr)))), 0))
 cat(sprintf("Quorvane fit: %d draws x %d trees, %.2f nodes per tree\n", nd, M, nodes / (nd * M)))
 tX_new <- t(X_new)
@@ -43,35 +50,47 @@ no_cat <- matrix(integer(0), 0, 0)
 R <- 3L
 tZ <- rbind(1, matrix(runif(2 * n_new, -1, 1), 2))
 multi_draws <- lapply(fit_q$trees, function(tr) list(tr, tr, tr))
+multi_draws2 <- lapply(fit_q2$trees, function(tr) list(tr, tr, tr))
 
+# each system's call on the fit of nd draws (full = TRUE) or of 2 draws
 systems <- list(
-  "Quorvane single_predict" = function() .Call("_Quorvane_single_predict", fit_q$trees, tX_new, no_cat, M,
-                                                "gaussian", "identity", FALSE, 100L, PACKAGE = "Quorvane"),
-  "Quorvane multi_predict, R = 3" = function() .Call("_Quorvane_multi_predict", multi_draws, tZ, tX_new, no_cat,
-                                                     rep(M, R), "gaussian", "identity", FALSE, FALSE, 100L,
-                                                     PACKAGE = "Quorvane"))
+  "Quorvane single_predict" = function(full) .Call("_Quorvane_single_predict", if (full) fit_q$trees else fit_q2$trees,
+                                                    tX_new, no_cat, M, "gaussian", "identity", FALSE, 100L,
+                                                    PACKAGE = "Quorvane"),
+  "Quorvane multi_predict, R = 3" = function(full) .Call("_Quorvane_multi_predict",
+                                                         if (full) multi_draws else multi_draws2, tZ, tX_new, no_cat,
+                                                         rep(M, R), "gaussian", "identity", FALSE, FALSE, 100L,
+                                                         PACKAGE = "Quorvane"))
 if (peers[["dbarts"]]) {
   fit_d <- dbarts::bart(X, y, ntree = M, ndpost = nd, nskip = burn, verbose = FALSE, keeptrees = TRUE, nthread = 1)
-  systems[["dbarts predict"]] <- function() predict(fit_d, X_new)
+  fit_d2 <- dbarts::bart(X, y, ntree = M, ndpost = 2, nskip = burn, verbose = FALSE, keeptrees = TRUE, nthread = 1)
+  systems[["dbarts predict"]] <- function(full) predict(if (full) fit_d else fit_d2, X_new)
 }
 if (peers[["BART"]]) {
   invisible(capture.output(fit_b <- BART::wbart(X, y, ntree = M, ndpost = nd, nskip = burn, printevery = 1e9)))
-  systems[["BART predict (wbart)"]] <- function() {
-    capture.output(pr <- predict(fit_b, X_new, mc.cores = 1))
+  invisible(capture.output(fit_b2 <- BART::wbart(X, y, ntree = M, ndpost = 2, nskip = burn, printevery = 1e9)))
+  systems[["BART predict (wbart)"]] <- function(full) {
+    capture.output(pr <- predict(if (full) fit_b else fit_b2, X_new, mc.cores = 1))
     pr
   }
 }
 
 times <- matrix(NA_real_, reps, length(systems), dimnames = list(NULL, names(systems)))
+times2 <- times  # the same calls on the fits of 2 draws
+runs <- expand.grid(system = names(systems), full = c(TRUE, FALSE), stringsAsFactors = FALSE)
 for (r in seq_len(reps)) {
-  for (s in sample(names(systems))) {
+  for (k in sample(nrow(runs))) {
+    s <- runs$system[k]; full <- runs$full[k]
     gc()
-    times[r, s] <- system.time(out <- systems[[s]]())[["elapsed"]]
+    qv_load_sample()
+    t <- system.time(out <- systems[[s]](full))[["elapsed"]]
+    if (full) times[r, s] <- t else times2[r, s] <- t
     dims <- if (is.list(out) && !is.null(out$fit)) dim(out$fit) else dim(out)
-    cat(sprintf("rep %d %-32s %7.2f s  (%s)\n", r, s, times[r, s], paste(dims, collapse = " x ")))
+    cat(sprintf("rep %d %-32s %7.3f s  (%s)\n", r, s, t, paste(dims, collapse = " x ")))
     rm(out)
   }
 }
+per_draw <- 1000 * (times - times2) / (nd - 2)  # ms per draw, set-up left out
 res <- data.frame(system = names(systems), min_s = apply(times, 2, min), median_s = apply(times, 2, median))
 peer_cols <- intersect(c("dbarts predict", "BART predict (wbart)"), names(systems))
 fastest_peer <- if (length(peer_cols)) min(res$min_s[res$system %in% peer_cols]) else NA
@@ -83,6 +102,15 @@ if ("dbarts predict" %in% names(systems)) {
   res$ratio_to_dbarts_min <- apply(ratio, 2, min)
   res$ratio_to_dbarts_max <- apply(ratio, 2, max)
 }
+res$set_up_s <- apply(times2, 2, median)
+res$per_draw_median_ms <- apply(per_draw, 2, median)
+if ("dbarts predict" %in% names(systems)) {
+  pratio <- per_draw / per_draw[, "dbarts predict"]
+  res$per_draw_ratio_median <- apply(pratio, 2, median)
+  res$per_draw_ratio_min <- apply(pratio, 2, min)
+  res$per_draw_ratio_max <- apply(pratio, 2, max)
+}
 cat(sprintf("\n%d new rows x %d draws x %d trees, p = %d, %d repetitions\n", n_new, nd, M, p, reps))
 print(res, row.names = FALSE, digits = 3)
-qv_bench_stamp("done")
+cat(qv_load_summary(), "\n")
+qv_bench_stamp("done", peer_lib, c("dbarts", "BART"))

@@ -3,17 +3,29 @@
 # a library of the benchmark's own), one thread each, on Friedman's function
 # with p = 10 uniform predictors and 100 cutpoints.
 #
-#   Rscript bench/bench_speed.R [tables] [iterations] [repetitions]
+#   Rscript bench/bench_speed.R [tables] [iterations] [repetitions] [p]
 #     tables: comma-separated among gaussian, probit, logit, poisson, ess,
 #             memory (default: all of them)
+#     p: the numbers of predictors of the Gaussian and probit tables,
+#        comma-separated (default 10; Friedman's function uses the first 5)
 #   e.g. Rscript bench/bench_speed.R gaussian,probit 100 5
+#        Rscript bench/bench_speed.R gaussian 100 5 10,50
 #
 # Every run is a child R process; within a table the systems are interleaved
 # in a new random order in each repetition; each cell reports the minimum,
 # median and maximum ms per iteration over the repetitions, and Quorvane's
 # time over each peer's within a repetition (the median, minimum and maximum
-# of those ratios). The first lines give the peers' versions and the machine's
-# load average; the load is read again after each table.
+# of those ratios). Every configuration of the Gaussian, probit and logit
+# tables also runs with 2 iterations (1 warm-up, 1 kept), interleaved with
+# the full runs: (T(full) - T(2)) / (iterations - 2) is the time of an
+# iteration with each program's set-up (argument handling, data and
+# cutpoint preparation, storage) left out, and the cell gives those
+# per-iteration ratios within a repetition beside the whole-call ones. The
+# logit table runs each n at the chain lengths of the other tables and at
+# 200 warm-up + 30 kept iterations (the early iterations of a logit fit cost
+# more than the later ones). The first lines give the peers' versions and the
+# machine's load average; the load is sampled before every run and its range
+# printed after each table.
 # memory: peak resident memory (VmHWM) of one Gaussian fit at n = 10^5,
 # M = 200. ess: effective sample size per second of sigma and of f at 20 test
 # points (median over the points) at n = 10^3, M = 200, 1,000 warm-up
@@ -55,21 +67,22 @@ if (length(args) >= 1 && args[1] == "--child") {
   sys <- args[2]; fam <- args[3]; n <- as.integer(args[4]); M <- as.integer(args[5])
   burn <- as.integer(args[6]); nd <- as.integer(args[7])
   chain <- if (length(args) >= 8) as.integer(args[8]) else 0L  # 0: the chain that follows the data's draws
+  p <- if (length(args) >= 9) as.integer(args[9]) else 10L
   iters <- burn + nd
   set.seed(n)
-  X <- matrix(runif(n * 10), n, 10)
+  X <- matrix(runif(n * p), n, p)
   fx <- function(X) 10 * sin(pi * X[, 1] * X[, 2]) + 20 * (X[, 3] - 0.5)^2 + 10 * X[, 4] + 5 * X[, 5]
   f <- fx(X)
-  Xt <- matrix(runif(20 * 10), 20, 10)
+  Xt <- matrix(runif(20 * p), 20, p)
   y <- switch(fam, gaussian = f + rnorm(n), probit = rbinom(n, 1, pnorm((f - 14) / 5)),
               logit = rbinom(n, 1, plogis((f - 14) / 5)), poisson = rpois(n, exp(0.5 + 0.5 * (f - 14) / 5)))
   if (chain > 0L) set.seed(1000L + chain)  # the same data, another chain
   sig <- NULL; ftest <- NULL
   if (sys == "Quorvane") {
     suppressMessages(library(Quorvane, lib.loc = own_lib))
-    cuts <- lapply(1:10, function(j) seq(min(X[, j]), max(X[, j]), length.out = 102)[2:101])
+    cuts <- lapply(seq_len(p), function(j) seq(min(X[, j]), max(X[, j]), length.out = 102)[2:101])
     e_int <- matrix(integer(0), 0, 0); e_num <- matrix(numeric(0), 0, 0)
-    head <- function(y, routine) list(routine, y, matrix(1L, 10, 1), t(X), e_int, t(Xt), e_int, cuts, NULL, NULL,
+    head <- function(y, routine) list(routine, y, matrix(1L, p, 1), t(X), e_int, t(Xt), e_int, cuts, NULL, NULL,
                                       NULL, 2L, FALSE, 0.5, 1, FALSE, 3L, FALSE, M, 0.95, 2, 0)
     call <- switch(fam,
       gaussian = {
@@ -108,6 +121,7 @@ if (length(args) >= 1 && args[1] == "--child") {
                                                          mean_forest_params = list(num_trees = M))))[["elapsed"]]
     if (fam == "gaussian") { sig <- sqrt(b$sigma2_global_samples); ftest <- t(b$y_hat_test) }
   }
+  if (nd < 10) sig <- ftest <- NULL  # a set-up run: too few draws for an effective sample size
   e_sig <- if (is.null(sig)) NA else ess(sig)
   e_f <- if (is.null(ftest)) NA else median(apply(ftest, 2, ess))
   c_sig <- c_f <- NA
@@ -125,36 +139,63 @@ if (length(args) >= 1 && args[1] == "--child") {
 tables <- if (length(args) >= 1) strsplit(args[1], ",")[[1]] else c("gaussian", "probit", "logit", "poisson", "ess", "memory")
 iters <- if (length(args) >= 2) as.integer(args[2]) else 100L
 reps <- if (length(args) >= 3) as.integer(args[3]) else 3L
+p_values <- if (length(args) >= 4) as.integer(strsplit(args[4], ",")[[1]]) else 10L
 peers_here <- vapply(c("dbarts", "BART", "stochtree"), function(p) requireNamespace(p, lib.loc = peer_lib, quietly = TRUE), TRUE)
 rscript <- file.path(R.home("bin"), "Rscript")
 source(file.path(root, "tools", "qv_calls.R"))
 stamp <- function(what) qv_bench_stamp(what, peer_lib, c("dbarts", "BART", "stochtree", "coda"))
-stamp(sprintf("bench_speed.R %s, %d iterations, %d repetitions", paste(tables, collapse = ","), iters, reps))
+stamp(sprintf("bench_speed.R %s, %d iterations, %d repetitions, p = %s", paste(tables, collapse = ","), iters,
+              reps, paste(p_values, collapse = ",")))
 
-child <- function(sys, fam, n, M, burn, nd, chain = 0L) {
-  out <- system2(rscript, c("--vanilla", "bench/bench_speed.R", "--child", sys, fam, n, M, burn, nd, chain),
+child <- function(sys, fam, n, M, burn, nd, chain = 0L, p = 10L) {
+  qv_load_sample()
+  out <- system2(rscript, c("--vanilla", "bench/bench_speed.R", "--child", sys, fam, n, M, burn, nd, chain, p),
                  stdout = TRUE)
   suppressWarnings(as.numeric(strsplit(trimws(tail(out, 1)), " +")[[1]]))  # "NA" where a family has no ESS
 }
 
-# Interleaved repetitions of several systems on one cell (a new random order
-# of the systems in each repetition); returns a data frame with min, median
-# and max ms per iteration and Quorvane's time over each system's within
-# each repetition (median, min and max of those ratios).
-cell <- function(systems, fam, n, M, burn, nd) {
-  ms <- matrix(NA_real_, reps, length(systems), dimnames = list(NULL, systems))
-  for (r in seq_len(reps)) for (s in sample(systems)) ms[r, s] <- child(s, fam, n, M, burn, nd)[1]
+# Interleaved repetitions of several systems on one cell: in each repetition
+# every system's full run and its 2-iteration run, in a new random order.
+# Returns a data frame with min, median and max ms per iteration of the whole
+# call and Quorvane's time over each system's within each repetition
+# (median, min and max of those ratios); the median seconds of the
+# 2-iteration call (set_up_s); and the same for the time of an iteration
+# with the set-up left out, (T(full) - T(2)) / (iterations - 2) (iter_*).
+cell <- function(systems, fam, n, M, burn, nd, p = 10L) {
+  its <- burn + nd
+  sec <- array(NA_real_, c(reps, length(systems), 2), dimnames = list(NULL, systems, c("full", "short")))
+  runs <- expand.grid(system = systems, length = c("full", "short"), stringsAsFactors = FALSE)
+  for (r in seq_len(reps)) for (k in sample(nrow(runs))) {
+    s <- runs$system[k]; len <- runs$length[k]
+    v <- if (len == "full") child(s, fam, n, M, burn, nd, 0L, p) else child(s, fam, n, M, 1L, 1L, 0L, p)
+    sec[r, s, len] <- v[5]
+  }
+  ms <- matrix(1000 * sec[, , "full"] / its, reps, dimnames = list(NULL, systems))
+  per <- matrix(1000 * (sec[, , "full"] - sec[, , "short"]) / (its - 2), reps, dimnames = list(NULL, systems))
   ratio <- ms[, "Quorvane"] / ms
-  d <- data.frame(family = fam, n = n, M = M, system = systems, min_ms = apply(ms, 2, min),
-                  median_ms = apply(ms, 2, median), max_ms = apply(ms, 2, max),
+  iratio <- per[, "Quorvane"] / per
+  d <- data.frame(family = fam, p = p, n = n, M = M, iterations = sprintf("%d+%d", burn, nd), system = systems,
+                  min_ms = apply(ms, 2, min), median_ms = apply(ms, 2, median), max_ms = apply(ms, 2, max),
                   ratio_median = apply(ratio, 2, median), ratio_min = apply(ratio, 2, min),
-                  ratio_max = apply(ratio, 2, max), row.names = NULL)
+                  ratio_max = apply(ratio, 2, max),
+                  set_up_s = apply(matrix(sec[, , "short"], reps), 2, median),
+                  iter_min_ms = apply(per, 2, min), iter_median_ms = apply(per, 2, median),
+                  iter_max_ms = apply(per, 2, max),
+                  iter_ratio_median = apply(iratio, 2, median), iter_ratio_min = apply(iratio, 2, min),
+                  iter_ratio_max = apply(iratio, 2, max), row.names = NULL)
+  cat(sprintf("%s p = %d n = %d M = %d %s: %s\n", fam, p, n, M, d$iterations[1],
+              paste(sprintf("%s whole %.3g (%.3g-%.3g), per iteration %.3g (%.3g-%.3g)", systems[-1],
+                            d$ratio_median[-1], d$ratio_min[-1], d$ratio_max[-1], d$iter_ratio_median[-1],
+                            d$iter_ratio_min[-1], d$iter_ratio_max[-1]), collapse = "; ")))
   d
 }
 
+table_start <- 0L
 show <- function(title, d) {
   cat("\n##", title, "\n")
   print(d, row.names = FALSE, digits = 4)
+  cat(qv_load_summary(table_start), "\n")
+  table_start <<- length(qv_load_samples)
   stamp("done")
 }
 
@@ -162,9 +203,9 @@ burn <- iters %/% 2L; nd <- iters - burn
 # At n = 10^3 an iteration takes about a millisecond, and a peer's set-up
 # (argument handling, storage) would weigh on a short run: ten times the
 # iterations there.
-cell_sized <- function(systems, fam, n, M) {
+cell_sized <- function(systems, fam, n, M, p = 10L) {
   k <- if (n <= 1000L) 10L else 1L
-  cell(systems, fam, n, M, k * burn, k * nd)
+  cell(systems, fam, n, M, k * burn, k * nd, p)
 }
 peers_of <- function(fam) {
   p <- switch(fam, gaussian = c("dbarts", "BART", "stochtree"), probit = c("dbarts", "BART", "stochtree"),
@@ -173,13 +214,20 @@ peers_of <- function(fam) {
 }
 
 for (fam in intersect(c("gaussian", "probit"), tables)) {
-  rows <- list()
-  for (n in c(1000L, 10000L, 100000L)) for (M in c(50L, 200L)) rows[[length(rows) + 1]] <- cell_sized(peers_of(fam), fam, n, M)
-  show(paste(fam, "fit, ms per iteration"), do.call(rbind, rows))
+  for (p in p_values) {
+    rows <- list()
+    for (n in c(1000L, 10000L, 100000L)) for (M in c(50L, 200L))
+      rows[[length(rows) + 1]] <- cell_sized(peers_of(fam), fam, n, M, p)
+    show(sprintf("%s fit, p = %d, ms per iteration", fam, p), do.call(rbind, rows))
+  }
 }
 if ("logit" %in% tables) {
-  rows <- lapply(c(1000L, 10000L), function(n) cell_sized(peers_of("logit"), "logit", n, 200L))
-  show("logit fit, ms per iteration", do.call(rbind, rows))
+  rows <- list()
+  for (n in c(1000L, 10000L)) {
+    rows[[length(rows) + 1]] <- cell_sized(peers_of("logit"), "logit", n, 200L)
+    rows[[length(rows) + 1]] <- cell(peers_of("logit"), "logit", n, 200L, 200L, 30L)
+  }
+  show("logit fit, ms per iteration, at the table's chain lengths and at 200 + 30", do.call(rbind, rows))
 }
 if ("poisson" %in% tables) {
   rows <- list()

@@ -237,3 +237,17 @@ qv_bench_stamp <- function(what, peer_lib = NULL, peers = character(0)) {
   cat(sprintf("%s, %s: load average %s%s\n", what, format(Sys.time(), "%Y-%m-%d %H:%M"), paste(load, collapse = " "),
               if (length(peers)) paste0("; ", paste(peers, vapply(peers, version, ""), collapse = ", ")) else ""))
 }
+
+# The machine's 1-minute load average, sampled by the benchmark drivers before
+# every timed run; qv_load_summary() gives the samples' range and median.
+qv_load_samples <- numeric(0)
+qv_load_sample <- function() {
+  qv_load_samples <<- c(qv_load_samples, as.numeric(strsplit(readLines("/proc/loadavg"), " ")[[1]][1]))
+  invisible(NULL)
+}
+qv_load_summary <- function(since = 0L) {
+  x <- qv_load_samples[seq_along(qv_load_samples) > since]
+  if (!length(x)) return("load average not sampled")
+  sprintf("load average %.1f-%.1f (median %.1f) over %d samples, one before each run", min(x), max(x), median(x),
+          length(x))
+}
