@@ -236,7 +236,7 @@ as doubles.
       a vector (or \code{NULL}) where a single value belongs.
     \item \code{verbose: expected TRUE or FALSE, got NA}:
       likewise for every \code{TRUE}/\code{FALSE} argument, by its name.
-    \item \samp{M must have two elements: the mean ensemble's, then the log-variance ensemble's}:
+    \item \samp{M must have two elements: the mean ensemble's, then the log-variance ensemble's, got 1}:
       likewise \code{alpha}, \code{beta}, \code{mu0}, \code{tau}.
     \item \code{At least one covariate needed for each ensemble!}:
       \code{incl_mat} or \code{incl_sigma} selects no predictor; the console line before it names the ensemble (0 mean, 1 log-variance): \samp{Ensemble r = 1 no covariates detected!}.
@@ -294,7 +294,7 @@ as doubles.
       likewise \samp{mu0 must be finite}, \samp{tau is too large: tau^2 is not a finite number}.
     \item \samp{mu0: the log-variance ensemble's prior mean log-variance M * mu0 must lie in [-700, 700] (so that the noise variance exp(M * mu0) is a finite, non-zero number), got M = 200 and mu0 = 4 (M * mu0 = 800)}:
       the log-variance trees' prior would put the noise variance beyond the range of double (exp overflows above about 709.78 and gives 0 below about -708). Keep \code{M * mu0} of the log-variance ensemble within [-700, 700]; the usual value is 0, with the outcome scaled so that its noise sd is near 1.
-    \item \samp{iteration 12, training observation 5: the noise sd sqrt(exp(eta)) is Inf (log-variance eta = 710.4), not a finite positive number; the log-variance ensemble's leaves put it beyond the range of double; rescale the outcome or narrow the log-variance ensemble's prior (M * mu0, tau)}:
+    \item \samp{iteration 6, training observation 10: the noise sd sqrt(exp(eta)) is Inf (log-variance eta = 710.4103), not a finite positive number; the log-variance ensemble's leaves put it beyond the range of double; rescale the outcome or narrow the log-variance ensemble's prior (M * mu0, tau)}:
       during the chain the log-variance fit of an observation left the range of double (an outcome on a scale like 1e150, or a very wide log-variance prior); \samp{test observation} when it happens on the test data. Nothing is returned.
     \item \code{a_u and b_u must be positive and finite when sparse is TRUE}
   }
