@@ -35,10 +35,13 @@ on request every kept draw's trees as text for \code{\link{single_predict}}
     \emph{transposed}, one row per predictor and one column per training
     observation, i.e. \code{t(X_cont)}. An empty matrix
     (\code{matrix(numeric(0), 0, 0)}) means no continuous predictor. \code{NA}
-    and \code{NaN} are refused; infinite values are fine. Without cutpoints
-    (\code{cutpoints_list}) rules split it at points drawn from [-1, 1], so
-    scale such a predictor to [-1, 1]: its training values outside [-1, 1] are
-    refused (test values may lie anywhere).}
+    and \code{NaN} are refused. Whether a value outside [-1, 1] is accepted
+    depends on the predictor's cutpoints: a predictor with cutpoints (a vector
+    in its element of \code{cutpoints_list}) may take any other value, large
+    or infinite (a rule \code{x < c} places it); one without (\code{cutpoints_list}
+    \code{NULL}, or its element \code{NULL}) is split at points drawn from
+    [-1, 1], so scale it to [-1, 1]: a training value outside [-1, 1], large or
+    infinite, is refused. Test values may lie anywhere, infinite included.}
   \item{tX_cat_train}{integer matrix, p_cat x n: the level codes of the
     categorical predictors, transposed like \code{tX_cont_train}
     (\code{t(X_cat)}). Every code must be one of the levels that
