@@ -177,7 +177,8 @@ link; see the examples).
     A user interrupt (Ctrl-C, or Esc in the R GUI) is honoured at the
     progress marks: at every iteration whose index is a multiple of
     \code{print_every} and at the first sampling iteration, whether or not
-    \code{verbose} is set. Between marks the chain runs on (only the cuts of a level graph, whose
+    \code{verbose} is set, but not at the last iteration (whose progress line
+    only closes the chain). Between marks the chain runs on (only the cuts of a level graph, whose
     walks and spectral solves can take seconds on thousands of levels, check
     as they go), so an interrupt
     waits up to \code{print_every} iterations: at 7 ms per iteration,
