@@ -580,6 +580,8 @@ error_quotes <- c(
     quote_of(predicts, "Unexpected number of tree strings!", trees_other_than_M),
     quote_of("single_predict", "iter = 0 # tree strings = 50", trees_other_than_M, as = "line"),
     quote_of("multi_predict", "iter = 0 # tree strings = 1", trees_other_than_M, as = "line"),
+    quote_of("single_predict", "tree_draws: draw 1 must be a character vector of tree texts, got a list of length 2",
+             function(r) single_predict_with(tree_draws = list(list(text_cont, text_leaf)))),
     quote_of(predicts, "Unsupported family and link combination!", unsupported_pair),
     quote_of("single_predict", "Model fit object cointains family = gaussian and link = log", unsupported_pair,
              as = "line"),
