@@ -106,7 +106,8 @@ request the trees of both ensembles as text for
     in it, 2 it and the predictors it is nested in, 3 all of these. Where no
     ancestor split on one of them, a group of nested predictors offers: 0
     all, 1 the coarsest, 2 the finest, 3 the intermediate ones. Predictors in
-    no nesting are always allowed. Usual: 3.}
+    no nesting are always allowed, among those the
+    ensemble may split on (see \code{incl_mat}). Usual: 3.}
   \item{nest_c}{\code{TRUE} or \code{FALSE}: the levels available to a rule
     follow the nestings (below a split on a coarse predictor, a fine
     predictor offers only the levels inside the coarse levels on that side).

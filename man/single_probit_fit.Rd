@@ -27,10 +27,13 @@ on request every kept draw's trees as text for \code{\link{single_predict}}
     observations n. Any other value, \code{NA} included, stops the call.}
   \item{incl_mat}{integer matrix with one column and one row per predictor
     (continuous predictors first, then categorical ones), usually
-    \code{matrix(1L, p, 1)} for p predictors. Its entries do not restrict the
-    predictors the trees split on; they only say which categorical predictors
-    take part in the nestings (\code{nest_list}). At least p rows are needed
-    when there are categorical predictors.}
+    \code{matrix(1L, p, 1)} for p predictors. It says which categorical
+    predictors take part in the nestings (\code{nest_list}), and restricts the
+    predictors the trees split on only with \code{nest_v = TRUE}, where a
+    categorical predictor whose entry is not 1 is never split on (continuous
+    predictors stay available whatever their entries); with
+    \code{nest_v = FALSE} every predictor is available. At least p rows are
+    needed when there are categorical predictors.}
   \item{tX_cont_train}{numeric matrix, p_cont x n: the continuous predictors
     \emph{transposed}, one row per predictor and one column per training
     observation, i.e. \code{t(X_cont)}. An empty matrix
@@ -99,7 +102,8 @@ on request every kept draw's trees as text for \code{\link{single_predict}}
     in it, 2 it and the predictors it is nested in, 3 all of these. Where no
     ancestor split on one of them, a group of nested predictors offers: 0
     all, 1 the coarsest, 2 the finest, 3 the intermediate ones. Predictors in
-    no nesting are always allowed. Usual: 3.}
+    no nesting are always allowed, among those the
+    ensemble may split on (see \code{incl_mat}). Usual: 3.}
   \item{nest_c}{\code{TRUE} or \code{FALSE}: the levels available to a rule
     follow the nestings (below a split on a coarse predictor, a fine
     predictor offers only the levels inside the coarse levels on that side).
