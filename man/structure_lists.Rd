@@ -58,8 +58,10 @@ level list.
   an integer vector of the level codes that the predictor's row of
   \code{tX_cat_train} uses, e.g. \code{0:(K - 1)} for K levels. Every code
   in the data (test data included) must be in it. Codes 0 to K - 1 are the
-  natural choice, and with \code{save_trees = TRUE} they are required, since
-  the stored trees write level sets by code (\link{tree_text}); a factor
+  natural choice, and the ones to use with \code{save_trees = TRUE}: the
+  stored trees write a level set as K \%/\% 4 + 1 hexadecimal digits
+  (\link{tree_text}), room for the codes 0 to 4 (K \%/\% 4 + 1) - 1, and a
+  negative code, or one beyond that room (4 or more for 3 levels), is refused; a factor
   \code{f} gives them as \code{as.integer(f) - 1L}. \code{NULL} is accepted
   only when there is no categorical predictor.
 
