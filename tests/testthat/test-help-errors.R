@@ -703,7 +703,8 @@ test_that("every text quoted in an Errors section has a call in the table, and e
   expect_identical(nrow(missing), 0L,
                    info = paste("quoted without a call:", paste(missing$page, missing$text, sep = ": "), collapse = "\n"))
   stale <- setdiff(keys, quoted)
-  expect_identical(stale, character(0), info = "entries whose text their page does not quote")
+  expect_identical(stale, character(0),
+                   info = paste("an entry whose page does not quote its text:", sub("\r", ": ", stale), collapse = "\n"))
 })
 
 # What a call did: its error message (NA without an error) and the lines it
