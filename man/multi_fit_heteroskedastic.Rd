@@ -33,9 +33,10 @@ and on request the trees as text for \code{\link{multi_predict}}
     then categorical) and one column per ensemble (per row of \code{tZ_train}):
     entry \code{[j, r]} is 1 when ensemble r may split on predictor j. Every
     column needs at least one 1. \code{matrix(1L, p, R)} lets every ensemble
-    use every predictor. An extra column R + 1, when present, gives the
-    log-variance ensemble its nesting structures (without it, those of column 1
-    are used).}
+    use every predictor. The log-variance ensemble's nesting structures
+    (\code{nest_list}) hold the categorical predictors that \code{incl_sigma}
+    selects and, when an extra column R + 1 is present, that column selects
+    too.}
   \item{incl_sigma}{integer matrix holding at least one entry per predictor
     (usually \code{matrix(1L, p, 1)}): entry j is 1 when the log-variance ensemble may split on
     predictor j (continuous first, then categorical). At least one entry

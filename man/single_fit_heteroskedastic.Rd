@@ -31,9 +31,10 @@ request the trees of both ensembles as text for
   \item{incl_mat}{integer matrix holding at least one entry per predictor, usually
     \code{matrix(1L, p, 1)}: entry j is 1 when the mean ensemble may split on
     predictor j (continuous first, then categorical); at least one must be 1.
-    Its columns also carry the nesting structures (\code{nest_list}): column 1
-    for the mean ensemble, column 2, when present, for the log-variance
-    ensemble.}
+    Its first column also carries the mean ensemble's nesting structures
+    (\code{nest_list}); the log-variance ensemble's hold the categorical
+    predictors that \code{incl_sigma} selects and, when a second column is
+    present, that column selects too.}
   \item{incl_sigma}{integer matrix holding at least one entry per predictor
     (usually \code{matrix(1L, p, 1)}): entry j is 1 when the log-variance ensemble may split on
     predictor j (continuous first, then categorical). At least one entry
