@@ -61,8 +61,8 @@ level list.
   natural choice, and the ones to use with \code{save_trees = TRUE}: the
   stored trees write a level set as K \%/\% 4 + 1 hexadecimal digits
   (\link{tree_text}), room for the codes 0 to 4 (K \%/\% 4 + 1) - 1, and a
-  negative code, or one beyond that room (4 or more for 3 levels), is refused; a factor
-  \code{f} gives them as \code{as.integer(f) - 1L}. \code{NULL} is accepted
+  negative code, or one beyond that room (4 or more for 3 levels), is
+  refused; a factor \code{f} gives them as \code{as.integer(f) - 1L}. \code{NULL} is accepted
   only when there is no categorical predictor.
 
   Messages: \code{"cat_levels_list must give the levels of every
