@@ -16,10 +16,10 @@
 # `fit_with(r, ...)` calls a fit routine with baseline arguments, some of them
 # replaced.
 
-help_routine_names <- c("detect_nesting", "drawTree", "multi_fit", "multi_fit_heteroskedastic", "multi_logit_fit",
-                        "multi_poisson_fit", "multi_predict", "multi_probit_fit", "rescale_beta",
-                        "rescale_beta_mean", "single_fit", "single_fit_heteroskedastic", "single_logit_fit",
-                        "single_poisson_fit", "single_predict", "single_probit_fit")
+# The registered routines by their page names, and their argument counts.
+registered_routines <- getDLLRegisteredRoutines("Quorvane")$.Call
+help_routine_names <- sub("^_Quorvane_", "", names(registered_routines))
+argument_count <- function(routine) registered_routines[[paste0("_Quorvane_", routine)]]$numParameters
 
 # ---------------------------------------------------------------------------
 # The quoted texts of the pages
@@ -88,7 +88,7 @@ fit_baseline <- function(routine, n = 12L, p_cont = 2L, p_cat = 1L, R = 2L, n_te
   heteroskedastic <- grepl("heteroskedastic", routine)
   outcome <- if (grepl("probit|logit", routine)) "binary" else if (grepl("poisson", routine)) "count" else "gaussian"
   cont <- function(m) matrix(if (p_cont * m > 0) seq(-0.9, 0.9, length.out = p_cont * m) else numeric(0), p_cont, m)
-  cat <- function(m) matrix(rep(0:2, length.out = p_cat * m), p_cat, m)
+  codes <- function(m) matrix(rep(0:2, length.out = p_cat * m), p_cat, m)
   mods <- function(m) rbind(1, matrix(seq(0.5, 1.5, length.out = (R - 1) * m), R - 1, m))[seq_len(R), , drop = FALSE]
   p <- p_cont + p_cat
   y <- switch(outcome, gaussian = seq(-1, 1, length.out = n), binary = rep(0:1, length.out = n),
@@ -97,16 +97,16 @@ fit_baseline <- function(routine, n = 12L, p_cont = 2L, p_cat = 1L, R = 2L, n_te
   a <- list(Y_train = y, incl_mat = matrix(1L, max(p, 1), if (multi) R else 1))
   if (heteroskedastic) a$incl_sigma <- matrix(1L, max(p, 1), 1)
   if (multi) a$tZ_train <- mods(n)
-  a <- c(a, list(tX_cont_train = cont(n), tX_cat_train = cat(n)))
+  a <- c(a, list(tX_cont_train = cont(n), tX_cat_train = codes(n)))
   if (multi) a$tZ_test <- mods(n_test)
-  a <- c(a, list(tX_cont_test = cont(n_test), tX_cat_test = cat(n_test), cutpoints_list = NULL,
+  a <- c(a, list(tX_cont_test = cont(n_test), tX_cat_test = codes(n_test), cutpoints_list = NULL,
                  cat_levels_list = if (p_cat > 0) rep(list(0:2), p_cat), edge_mat_list = NULL, nest_list = NULL,
                  cut_type = 2L, sparse = FALSE, a_u = 0.5, b_u = 1, nest_v = FALSE, nest_v_option = 3L,
                  nest_c = FALSE, M = rep(2L, ensembles), alpha = rep(0.95, ensembles), beta = rep(2, ensembles),
                  mu0 = rep(0, ensembles), tau = rep(0.5, ensembles)))
   if (outcome == "gaussian" && !heteroskedastic) a <- c(a, list(sigma_init = 1, nu = 3, lambda = 0.1))
   a <- c(a, list(nd = 2L, burn = 1L, thin = 1L))
-  if (outcome != "binary" || grepl("logit", routine)) if (outcome != "gaussian" || heteroskedastic) a$max_iter <- 20L
+  if (grepl("logit|poisson|heteroskedastic", routine)) a$max_iter <- 20L
   c(a, list(save_samples = FALSE, save_trees = FALSE, verbose = FALSE, print_every = 100L))
 }
 
@@ -145,8 +145,7 @@ car_cylinders <- function(x) rbind(as.integer(mtcars$cyl))
 
 # The routine's baseline arguments without the last one.
 call_missing_last <- function(routine) {
-  n <- getDLLRegisteredRoutines("Quorvane")$.Call[[paste0("_Quorvane_", routine)]]$numParameters
-  do.call(.Call, c(list(routine_of(routine)), as.list(seq_len(n - 1))))
+  do.call(.Call, c(list(routine_of(routine)), as.list(seq_len(argument_count(routine) - 1))))
 }
 
 # drawTree with 12 observations of two continuous predictors in [-1, 1] and
@@ -339,7 +338,7 @@ rescales <- c("rescale_beta", "rescale_beta_mean")
 error_quotes <- c(
   # R's own message for a missing argument
   lapply(help_routine_names, function(r) {
-    n <- getDLLRegisteredRoutines("Quorvane")$.Call[[paste0("_Quorvane_", r)]]$numParameters
+    n <- argument_count(r)
     quote_of(r, sprintf("Incorrect number of arguments (%d), expecting %d for '_Quorvane_%s'", n - 1, n, r),
              call_missing_last)
   }),
