@@ -272,11 +272,18 @@ as doubles.
       with categorical predictors \code{incl_mat} needs a row per predictor.
     \item \code{nest_list: hi_lo_pair must name two categorical predictors}:
       a nesting names a continuous predictor or a number beyond the predictors; more nesting messages in \link{structure_lists}.
-    \item \code{edge_mat_list: the edge weights of a level graph are too far apart for its random walks: a walk at level 2 is held among levels 2, 3, whose likeliest way out, the edge between levels 2 and 1 (weight 1 beside a total weight of 1e+300 at level 2), it takes with a probability of 1e-300 per step, so it would almost surely not reach the other levels within its 134217728 steps; give the edges weights of a narrower range}:
-      edge weights so far apart (here 1e-300, 1 and 1e300 along a path) that a walk of cut types 2 to 4 would practically
-      never reach some levels; a walk that only runs out of steps reads \samp{may need to increase number of steps allowed
-      for inner loop!}, and a spectral cut of such weights \samp{could not generate nontrivial graph partition!}.
-      See \link{structure_lists}.
+    \item \code{edge_mat_list: the edge weights of the level graph of categorical predictor 1 are too far apart for its random walks (cut types 2 to 4): a walk from level 2 would take about 2e+300 steps on average to reach the spanning tree drawn so far, against its limit of 134217728 steps; it is held among levels 2, 3, whose likeliest way out is the edge between levels 2 and 1 (weight 1 beside a total weight of 1e+300 at level 2); use cut_type = 1 (spectral cuts, which need no walks), or edge weights of a narrower spread, such as their logarithms or ranks}:
+      edge weights so far apart (here 1e-300, 1 and 1e300 along a path) that a walk of cut types 2 to 4 would not
+      reach some levels within its step limit; the call stops as soon as a walk that has run long is found to be held
+      (or finds levels so light that walks would not reach them: the message then names those levels).
+      A walk that is expected to finish but runs out of steps reads \samp{may need to increase number of steps allowed
+      for inner loop!}, after a console line that explains it, such as \samp{edge_mat_list: the edge weights of the
+      level graph of categorical predictor 1 are too far apart for its random walks (cut types 2 to 4): a walk from
+      level 1 would take about 1e+08 steps on average to reach the spanning tree drawn so far, against its limit of
+      134217728 steps; it is held among levels 0, 1, whose likeliest way out is the edge between levels 1 and 2
+      (weight 2e-08 beside a total weight of 1 at level 1); use cut_type = 1 (spectral cuts, which need no walks),
+      or edge weights of a narrower spread, such as their logarithms or ranks}; a spectral cut of such weights reads
+      \samp{could not generate nontrivial graph partition!}. See \link{structure_lists}.
     \item \code{Y_train must be finite: element 3 is NaN, NA or infinite}:
       drop or impute such outcomes.
     \item \code{nd must be at least 1, got 0}:

@@ -230,13 +230,17 @@ ensembles_other_than_tZ <- function(r) {
 # A level graph over 4 levels whose path weights are 1e-300, 1 and 1e300:
 # the walks of its random spanning trees are held at levels 2 and 3. The
 # level the walk is at when it is found held depends on the random numbers;
-# these seeds give level 2.
-held_walk_message <- paste(
-  "edge_mat_list: the edge weights of a level graph are too far apart for its random walks: a walk at level 2 is",
-  "held among levels 2, 3, whose likeliest way out, the edge between levels 2 and 1 (weight 1 beside a total weight",
-  "of 1e+300 at level 2), it takes with a probability of 1e-300 per step, so it would almost surely not reach the",
-  "other levels within its 134217728 steps; give the edges weights of a narrower range")
-held_walk_seeds <- c(single_probit_fit = 6L, multi_probit_fit = 6L)
+# seed 6 gives level 2 in every fit, seed 1 in drawTree.
+walk_message_head <- paste(
+  "edge_mat_list: the edge weights of the level graph of categorical predictor 1 are too far apart for its random",
+  "walks (cut types 2 to 4): ")
+walk_message_tail <- paste(
+  "; use cut_type = 1 (spectral cuts, which need no walks), or edge weights of a narrower spread, such as their",
+  "logarithms or ranks")
+held_walk_message <- paste0(walk_message_head, paste(
+  "a walk from level 2 would take about 2e+300 steps on average to reach the spanning tree drawn so far, against its",
+  "limit of 134217728 steps; it is held among levels 2, 3, whose likeliest way out is the edge between levels 2 and",
+  "1 (weight 1 beside a total weight of 1e+300 at level 2)"), walk_message_tail)
 # A call of routine r with one categorical predictor of 4 levels (5
 # observations each) along a path with the given weights.
 path_graph_call <- function(r, weights, cut_type, nd = 20L) {
@@ -251,24 +255,37 @@ path_graph_call <- function(r, weights, cut_type, nd = 20L) {
   }
 }
 walk_held_by_weights <- function(r) {
-  set.seed(if (r %in% names(held_walk_seeds)) held_walk_seeds[[r]] else 1L)
+  set.seed(if (r == "drawTree") 1L else 6L)
   path_graph_call(r, c(1e-300, 1, 1e300), 2L)
 }
-# A bridge of weight 1e-10 between two pairs of levels: the walk is not held
-# (it would cross within about 1e10 steps) but runs out of its 2^27 steps,
-# which takes about ten seconds; the walk is the level graph's own, the same
-# for every routine, so the call is made once (drawTree's) and its outcome
+# A bridge of weight 2e-8 between two pairs of levels: a walk that must
+# cross it needs about 1e8 steps on average, within its limit of 2^27, so it
+# is not stopped early, but this seed's walk runs out of steps (about ten
+# seconds of walking), after a console line that explains it. The walk is
+# the level graph's own, the same for every routine, so the call is made
+# once (drawTree's, with a root split of all four levels) and its outcome
 # serves every page that quotes it.
 walk_out_of_steps <- local({
   seen <- NULL
   function(r) {
     if (is.null(seen)) {
-      set.seed(1)
-      seen <<- tryCatch(path_graph_call("drawTree", c(1, 1e-10, 1), 2L), error = identity)
+      set.seed(2)
+      err <- NULL
+      printed <- capture.output(tryCatch(
+        draw_tree_with(tX_cont = no_cont(), tX_cat = matrix(rep(0:3, 5), 1, 20), incl_mat = matrix(1L, 1, 1),
+                       cat_levels_list = list(0:3), edge_mat_list = list(cbind(0:2, 1:3, c(1, 2e-8, 1))),
+                       alpha = 0.99, nd = 1L),
+        error = function(e) err <<- e))
+      seen <<- list(err = err, printed = printed)
     }
-    if (inherits(seen, "error")) stop(seen) else seen
+    cat(seen$printed, sep = "\n")
+    if (!is.null(seen$err)) stop(seen$err)
   }
 })
+out_of_steps_line <- paste0(walk_message_head, paste(
+  "a walk from level 1 would take about 1e+08 steps on average to reach the spanning tree drawn so far, against its",
+  "limit of 134217728 steps; it is held among levels 0, 1, whose likeliest way out is the edge between levels 1 and",
+  "2 (weight 2e-08 beside a total weight of 1 at level 1)"), walk_message_tail)
 # The spectral cut over weights beyond its arithmetic.
 spectral_cut_of_far_weights <- function(r) {
   set.seed(1)
@@ -538,6 +555,7 @@ error_quotes <- c(
     # level graphs
     quote_of(c(fits, "drawTree"), held_walk_message, walk_held_by_weights),
     quote_of(c(fits, "drawTree"), "may need to increase number of steps allowed for inner loop!", walk_out_of_steps),
+    quote_of(c(fits, "drawTree"), out_of_steps_line, walk_out_of_steps, as = "line"),
     quote_of(c(fits, "drawTree"), "could not generate nontrivial graph partition!", spectral_cut_of_far_weights),
     # during the chain
     quote_of(heteroskedastic_fits,
