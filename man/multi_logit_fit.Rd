@@ -27,7 +27,8 @@ and split counts, and on request the trees as text for
 \arguments{
   \item{Y_train}{integer vector of 0/1 outcomes, one per column of
     \code{tZ_train} (a numeric 0/1 vector is converted). Other values,
-    \code{NA} included, stop the call.}
+    \code{NA} included, stop the call; a two-level factor \code{f} gives 0
+    and 1 as \code{as.integer(f) - 1L}.}
   \item{incl_mat}{integer matrix with one row per predictor (continuous first,
     then categorical) and one column per ensemble (per row of \code{tZ_train}):
     entry \code{[j, r]} is 1 when ensemble r may split on predictor j. Every
@@ -269,8 +270,9 @@ as doubles.
       never reach some levels; a walk that only runs out of steps reads \samp{may need to increase number of steps allowed
       for inner loop!}, and a spectral cut of such weights \samp{could not generate nontrivial graph partition!}.
       See \link{structure_lists}.
-    \item \code{Y_train must hold 0 or 1 for logit regression: element 4 is 2}:
-      also for \code{NA}.
+    \item \code{Y_train must hold 0 or 1 for logit regression: element 4 is 2 (a two-level factor f gives 0 and 1 as as.integer(f) - 1L)}:
+      an outcome coded otherwise than 0 and 1 (here a factor's codes 1 and 2); also for \code{NA}
+      (\samp{element 4 is NA}).
     \item \code{nd must be at least 1, got 0}:
       likewise \samp{thin must be at least 1}, \samp{print_every must be at least 1}, \samp{burn must not be negative}, \samp{M must not be negative}; NA reads \samp{got NA}.
     \item \code{nd: expected a single whole number, got 10000000000 (beyond the range of int)}:

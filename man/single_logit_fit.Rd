@@ -25,8 +25,9 @@ for \code{\link{single_predict}} (family \code{"binomial"}, link
 \arguments{
   \item{Y_train}{integer vector of 0/1 outcomes, one per training observation
     (a numeric 0/1 vector is converted); its length is the number of training
-    observations n. \code{NA} is refused; other values are not checked and
-    enter the likelihood as they are.}
+    observations n. Other values, \code{NA} included, are refused (with them
+    the likelihood of a leaf has no maximum); a two-level factor \code{f}
+    gives 0 and 1 as \code{as.integer(f) - 1L}.}
   \item{incl_mat}{integer matrix with one column and one row per predictor
     (continuous predictors first, then categorical ones), usually
     \code{matrix(1L, p, 1)} for p predictors. Its entries do not restrict the
@@ -248,8 +249,9 @@ as doubles.
       never reach some levels; a walk that only runs out of steps reads \samp{may need to increase number of steps allowed
       for inner loop!}, and a spectral cut of such weights \samp{could not generate nontrivial graph partition!}.
       See \link{structure_lists}.
-    \item \code{Y_train must not be NA: element 4 is NA}:
-      drop such observations.
+    \item \code{Y_train must hold 0 or 1 for logit regression: element 4 is 2 (a two-level factor f gives 0 and 1 as as.integer(f) - 1L)}:
+      an outcome coded otherwise than 0 and 1 (here a factor's codes 1 and 2; a -1/1 coding reads
+      \samp{element 1 is -1}); \samp{element 4 is NA} for a missing outcome: drop such observations.
     \item \code{nd must be at least 1, got 0}:
       likewise \samp{thin must be at least 1}, \samp{print_every must be at least 1}, \samp{burn must not be negative}, \samp{M must not be negative}; NA reads \samp{got NA}.
     \item \code{nd: expected a single whole number, got 10000000000 (beyond the range of int)}:

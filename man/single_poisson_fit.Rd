@@ -24,7 +24,7 @@ split counts, and on request every kept draw's trees as text for
 \arguments{
   \item{Y_train}{integer vector of counts (0 or more), one per training
     observation; its length is the number of training observations n.
-    \code{NA} is refused; negative values are not checked.}
+    Negative counts and \code{NA} are refused.}
   \item{incl_mat}{integer matrix with one column and one row per predictor
     (continuous predictors first, then categorical ones), usually
     \code{matrix(1L, p, 1)} for p predictors. Its entries do not restrict the
@@ -248,8 +248,8 @@ as doubles.
       never reach some levels; a walk that only runs out of steps reads \samp{may need to increase number of steps allowed
       for inner loop!}, and a spectral cut of such weights \samp{could not generate nontrivial graph partition!}.
       See \link{structure_lists}.
-    \item \code{Y_train must not be NA: element 4 is NA}:
-      drop such observations.
+    \item \code{Y_train must hold counts of 0 or more for Poisson regression: element 3 is -2}:
+      a negative count; also for \code{NA} (\samp{element 3 is NA}): drop such observations.
     \item \code{nd must be at least 1, got 0}:
       likewise \samp{thin must be at least 1}, \samp{print_every must be at least 1}, \samp{burn must not be negative}, \samp{M must not be negative}; NA reads \samp{got NA}.
     \item \code{nd: expected a single whole number, got 10000000000 (beyond the range of int)}:
