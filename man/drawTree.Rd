@@ -138,6 +138,12 @@ A named list:
     \item \code{tX_cat: categorical predictor 1 of observation 1 has level code 6, which is not among the levels given for it}:
       raw values instead of level codes.
     \item \code{cat_levels_list must give the levels of every categorical predictor}
+    \item \code{tX_cat must not hold NA: categorical predictor 1 of observation 5 is NA}:
+      a missing level code; impute or drop such observations.
+    \item \code{cat_levels_list: expected a whole number, got NA at element 1, entry 3}:
+      a level code that is \code{NA} or \code{NaN} (\samp{got NaN}); an infinite code or one beyond the range of
+      int reads \samp{got Inf at element 1, entry 3 (beyond the range of int)}. Each element of
+      \code{cat_levels_list} is the level set of one categorical predictor.
     \item \code{tX_cont must not hold NaN or NA: predictor 1 of observation 1 is NaN or NA}
     \item \code{tX_cont: continuous predictor 1 has no cutpoints (cutpoints_list is NULL), so its splits are drawn from [-1, 1], but its values range from 1.513 to 5.424; rescale it into [-1, 1] or pass cutpoints for it}:
       a predictor on its own scale without cutpoints: every prior split would leave all its observations on one side. Give cutpoints or map the values into [-1, 1]; \samp{element 1 of cutpoints_list is NULL} when only its element is \code{NULL}.

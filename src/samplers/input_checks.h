@@ -39,7 +39,8 @@ void check_no_nan(const Rcpp::NumericMatrix& m, const char* name);
 
 // The same for level codes (rows: categorical predictors), where the data
 // bring no level sets to check them against (prediction): NA has no level
-// to be routed to.
+// to be routed to. "<name> must not hold NA: categorical predictor j of
+// observation i is NA", as check_levels words it.
 void check_no_na_codes(const Rcpp::IntegerMatrix& m, const char* name);
 
 // Sparse splitting draws u from Beta(a_u, b_u): both parameters must be
@@ -47,12 +48,14 @@ void check_no_na_codes(const Rcpp::IntegerMatrix& m, const char* name);
 void check_sparse_prior(const structure_args& s);
 
 // Every level code of categorical predictor j (row j of m) is one of
-// levels[j].
+// levels[j]; NA is refused as check_no_na_codes refuses it.
 void check_levels(const Rcpp::IntegerMatrix& m, const std::vector<std::set<int> >& levels, const char* name);
 
-// The tree text holds a categorical rule's level sets as K/4 + 1 hex digits,
-// room for the codes 0 .. 4 (K/4 + 1) - 1 of a predictor with K levels: a
-// level outside that range would silently drop out of every written tree.
+// The tree text writes a categorical rule's level sets by code over the
+// codes 0 .. K - 1 of a predictor with K levels (and prediction reads them
+// back so): with save_trees every predictor's codes must be exactly those.
+// The message names the predictor, its first code outside them (in
+// ascending order) and the recoding of a factor's codes 1..K.
 void check_writable_levels(const std::vector<std::set<int> >& levels);
 
 // The tree prior of one ensemble: alpha in [0, 1], beta a number >= 0, not

@@ -296,8 +296,7 @@ test_that("a number that is not whole, where whole numbers are read, is refused 
   expect_refused_untouched(base, "drawTree", list(tX_cat = replace(base$drawTree$tX_cat + 0, 3, -3e9)),
                            "tX_cat: expected an integer matrix, got -3000000000 at row 1, column 2 (beyond the range of int)")
   expect_refused_untouched(base, "single_fit", list(tX_cat_train = replace(base$single_fit$tX_cat_train + 0, 2, NaN)),
-                           paste("tX_cat_train: categorical predictor 2 of observation 1 has level code NA, which is not",
-                                 "among the levels given for it"))
+                           "tX_cat_train must not hold NA: categorical predictor 2 of observation 1 is NA")
 })
 
 test_that("a complex number with an imaginary part is refused as given wherever a number is read", {

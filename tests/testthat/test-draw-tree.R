@@ -269,7 +269,7 @@ test_that("limits are checked before any tree is drawn", {
     list(args = list(tX_cat = matrix(c(0L, 1L, 2L, 5L), 2, 2), cat_levels_list = list(0:2, 0:2)),
          msg = "tX_cat: categorical predictor 2 of observation 2 has level code 5, which is not among the levels given for it"),
     list(args = list(tX_cat = matrix(c(0L, NA, 1L, 1L), 2, 2), cat_levels_list = list(0:2, 0:2)),
-         msg = "tX_cat: categorical predictor 2 of observation 1 has level code NA, which is not among the levels given for it"),
+         msg = "tX_cat must not hold NA: categorical predictor 2 of observation 1 is NA"),
     list(args = list(tX_cat = matrix(c(0L, 1L, 1L, 0L), 2, 2)),
          msg = "cat_levels_list must give the levels of every categorical predictor"),
     list(args = list(tX_cat = matrix(c(0L, 1L, 1L, 0L), 2, 2), cat_levels_list = list(0:1, integer(0))),
