@@ -52,7 +52,8 @@ before any fit.
     spectral (Fiedler) bisection of the graph, 2 a uniformly chosen edge of a
     random spanning tree, 3 an edge of a random spanning tree chosen to give
     balanced sides, 4 the spectral bisection of a random spanning tree. Read
-    only for predictors with a level graph; 2 is the usual value.}
+    only when \code{edge_mat_list} gives a level graph, and then checked
+    before any draw; 2 is the usual value.}
   \item{nest_v}{\code{TRUE} or \code{FALSE}: draw the predictor of a new rule
     uniformly among those that the nestings allow at the node (see
     \code{nest_v_option}) instead of from the splitting probabilities.
@@ -165,6 +166,11 @@ A named list:
       never reach some levels; a walk that only runs out of steps reads \samp{may need to increase number of steps allowed
       for inner loop!}, and a spectral cut of such weights \samp{could not generate nontrivial graph partition!}.
       See \link{structure_lists}.
+    \item \code{[graph_partition]: cut_type must be in 1, 2, 3, or 4}:
+      \code{cut_type} outside 1 to 4 while \code{edge_mat_list} gives a level graph; the console line before it
+      names both, e.g.
+      \samp{cut_type = 5, but edge_mat_list gives a level graph for categorical predictor 1; cut_type must be 1 (spectral), 2, 3 or 4 (spanning-tree cuts)}.
+      Without a level graph \code{cut_type} is not read.
     \item \code{cutpoints_list needs to have length p_cont!}:
       and the other messages of the structure lists (see \link{structure_lists}).
   }

@@ -78,7 +78,8 @@ on request every kept draw's trees as text for \code{\link{single_predict}}
     spectral (Fiedler) bisection of the graph, 2 a uniformly chosen edge of a
     random spanning tree, 3 an edge of a random spanning tree chosen to give
     balanced sides, 4 the spectral bisection of a random spanning tree. Read
-    only for predictors with a level graph; 2 is the usual value.}
+    only when \code{edge_mat_list} gives a level graph, and then checked
+    before any draw; 2 is the usual value.}
   \item{sparse}{\code{TRUE} or \code{FALSE}: redraw the splitting
     probabilities of the predictors (Dirichlet prior) and their sparsity
     parameter u every iteration, so that the trees concentrate on the
@@ -253,6 +254,11 @@ as doubles.
       never reach some levels; a walk that only runs out of steps reads \samp{may need to increase number of steps allowed
       for inner loop!}, and a spectral cut of such weights \samp{could not generate nontrivial graph partition!}.
       See \link{structure_lists}.
+    \item \code{[graph_partition]: cut_type must be in 1, 2, 3, or 4}:
+      \code{cut_type} outside 1 to 4 while \code{edge_mat_list} gives a level graph; the console line before it
+      names both, e.g.
+      \samp{cut_type = 5, but edge_mat_list gives a level graph for categorical predictor 1; cut_type must be 1 (spectral), 2, 3 or 4 (spanning-tree cuts)}.
+      Without a level graph \code{cut_type} is not read.
     \item \code{For probit regression, all outcomes must be 1 or 0.}:
       an outcome other than 0 or 1 (\code{NA} included); the console line before it names the first: \samp{ Outcome for observation i = 3 is 2}.
     \item \code{nd must be at least 1, got 0}:

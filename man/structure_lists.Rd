@@ -101,7 +101,12 @@ level list.
   the graph: when they fall into several connected pieces, whole pieces go
   to either side; when they form one piece, the cut follows \code{cut_type}
   (1 spectral bisection, 2 a random edge of a random spanning tree, 3 a
-  balanced edge of one, 4 spectral bisection of one). With two available
+  balanced edge of one, 4 spectral bisection of one). With any level graph
+  given (an element with at least one edge), \code{cut_type} must be 1 to
+  4, checked before any draw:
+  \code{"[graph_partition]: cut_type must be in 1, 2, 3, or 4"}, after the
+  console line \samp{cut_type = 5, but edge_mat_list gives a level graph for categorical predictor 1; cut_type must be 1 (spectral), 2, 3 or 4 (spanning-tree cuts)};
+  without one it is not read. With two available
   levels the smaller goes left, graph or not. Graphs suit levels with a
   neighbourhood: map regions (neighbouring areas), ordered levels (a path).
 

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "model/console.h"
+
 namespace {
 [[noreturn]] void fail(const std::string& message) { throw std::runtime_error(message); }
 
@@ -103,6 +105,17 @@ void check_writable_levels(const std::vector<std::set<int> >& levels) {
            (K == 1 ? " level must be 0" : " levels must be 0 to " + str(K - 1)) +
            " (for the codes 1 to K of a factor f, pass as.integer(f) - 1L)");
     }
+  }
+}
+
+void check_cut_type(int cut_type, const std::vector<std::vector<edge> >& edges) {
+  if (cut_type >= 1 && cut_type <= 4) return;
+  for (std::size_t j = 0; j < edges.size(); ++j) {
+    if (edges[j].empty()) continue;
+    console_line() << "cut_type = " << whole_number_text(cut_type)
+                   << ", but edge_mat_list gives a level graph for categorical predictor " << j + 1
+                   << "; cut_type must be 1 (spectral), 2, 3 or 4 (spanning-tree cuts)";
+    fail("[graph_partition]: cut_type must be in 1, 2, 3, or 4");
   }
 }
 

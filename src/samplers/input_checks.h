@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/r_numbers.h"
+#include "model/records.h"
 #include "samplers/sampler_args.h"
 
 // The checks of the samplers' (and drawTree's) arguments, each raising an
@@ -57,6 +58,13 @@ void check_levels(const Rcpp::IntegerMatrix& m, const std::vector<std::set<int> 
 // The message names the predictor, its first code outside them (in
 // ascending order) and the recoding of a factor's codes 1..K.
 void check_writable_levels(const std::vector<std::set<int> >& levels);
+
+// cut_type picks the cut of a level graph: with any graph given (an element
+// of edges holding an edge) it must be 1 to 4, checked before any draw.
+// Refused with a console line naming cut_type, its value and the first
+// categorical predictor with a graph, then "[graph_partition]: cut_type must
+// be in 1, 2, 3, or 4". Without a graph it is not read.
+void check_cut_type(int cut_type, const std::vector<std::vector<edge> >& edges);
 
 // The tree prior of one ensemble: alpha in [0, 1], beta a number >= 0, not
 // both a split probability of 1 at every depth (alpha = 1 with beta = 0:

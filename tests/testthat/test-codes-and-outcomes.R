@@ -121,6 +121,41 @@ test_that("with save_trees, every predictor's level codes must be 0 to K - 1, in
   }
 })
 
+test_that("with a level graph, cut_type outside 1 to 4 is refused at set-up in every fit and in drawTree", {
+  d <- bad_inputs_data()
+  base <- bad_inputs_baselines(d)
+  line <- function(v, j)
+    sprintf(paste("cut_type = %s, but edge_mat_list gives a level graph for categorical predictor %d; cut_type must",
+                  "be 1 (spectral), 2, 3 or 4 (spanning-tree cuts)"), v, j)
+  err <- "[graph_partition]: cut_type must be in 1, 2, 3, or 4"
+  path <- cbind(0:2, 1:3)
+  with_graph <- list(list(graph = list(path, NULL), j = 1), list(graph = list(NULL, cbind(0, 1)), j = 2),
+                     list(graph = list(matrix(0, 0, 2), cbind(0, 1, 0.5)), j = 2))
+  no_graph <- list(NULL, list(NULL, NULL), list(matrix(0, 0, 2), matrix(0, 0, 3)))
+  values <- list(list(0L, "0"), list(5L, "5"), list(-1L, "-1"), list(NA_integer_, "NA"),
+                 list(.Machine$integer.max, "2147483647"))
+  for (routine in c(fits_of(base), "drawTree")) {
+    for (g in with_graph) {
+      for (v in values) {
+        r <- refusal(call_with(base, routine, list(edge_mat_list = g$graph, cut_type = v[[1]])))
+        info <- paste(routine, g$j, v[[2]])
+        expect_identical(r$msg, err, info = info)
+        expect_identical(r$out, line(v[[2]], g$j), info = info)
+        expect_true(r$untouched, info = info)
+      }
+      r <- refusal(call_with(base, routine, list(edge_mat_list = g$graph, cut_type = 4L)))
+      expect_identical(r$msg, "no error", info = routine)
+    }
+    # without a level graph cut_type is not read
+    for (g in no_graph) {
+      for (v in list(5L, NA_integer_)) {
+        r <- refusal(call_with(base, routine, list(edge_mat_list = g, cut_type = v)))
+        expect_identical(r$msg, "no error", info = paste(routine, v))
+      }
+    }
+  }
+})
+
 test_that("an NA level code reads the same in fits, drawTree and prediction", {
   d <- bad_inputs_data()
   base <- bad_inputs_baselines(d)
