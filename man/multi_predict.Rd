@@ -134,11 +134,17 @@ A named list:
       often an untransposed matrix.
     \item \code{M must have one tree count per ensemble read (2: one per row of tZ), got 1}
     \item \code{Unexpected number of tree ensembles detected}:
-      the draws hold another number of ensembles than \code{tZ} has rows (or R + 1 with \code{heteroskedastic}); console lines \samp{iter = 0 found 2 ensembles.} and \samp{ Expected 1 ensembles}.
+      with the logit or log link, the draws hold another number of ensembles than \code{tZ} has rows (the trees
+      of a single-ensemble fit, say: use \code{single_predict}); with the Gaussian family and
+      \code{heteroskedastic}, fewer than R or more than R + 1 (without \code{heteroskedastic}, ensembles beyond
+      the R rows of \code{tZ} are not read); console lines \samp{iter = 0 found 2 ensembles.} and
+      \samp{ Expected 1 ensembles}.
     \item \code{tree_draws: draw 1 must hold 2 ensembles, got 1}:
-      \code{heteroskedastic = TRUE} for trees without a log-variance ensemble.
+      \code{heteroskedastic = TRUE} for trees without a log-variance ensemble, or, with the Gaussian family,
+      fewer ensembles than \code{tZ} has rows.
     \item \code{Unexpected number of tree strings!}:
-      an element of \code{M} is not the tree count of its ensemble, or single-ensemble trees were passed (use \code{single_predict}); console line \samp{iter = 0 # tree strings = 1}.
+      an element of \code{M} is not the tree count of its ensemble, or, with the Gaussian family, the trees of a
+      single-ensemble fit were passed (use \code{single_predict}); console line \samp{iter = 0 # tree strings = 1}.
     \item \code{Unsupported family and link combination!}:
       a pair not in the table, \code{("binomial", "probit")} included; console line \samp{Model fit object cointains family = binomial and link = probit}.
     \item \code{tZ must not hold NaN or NA: element 3 is NaN or NA}

@@ -130,7 +130,10 @@ observations of the fit, the matrix equals the fit's \code{"fit_test"}.
     \item \code{tX_cont and tX_cat must have the same number of columns, got 3 and 32}:
       often an untransposed matrix (see \sQuote{Warning}).
     \item \code{Unexpected number of tree strings!}:
-      \code{M} is not the number of trees in a draw, or \code{tree_draws} is not a single-ensemble fit's \code{"trees"} (a varying-coefficient or heteroskedastic fit: use \code{multi_predict}); the console line before it gives the draw (from 0) and the count found: \samp{iter = 0 # tree strings = 50}.
+      \code{M} is not the number of trees in a draw; the console line before it gives the draw (from 0) and the count found: \samp{iter = 0 # tree strings = 50}.
+    \item \code{tree_draws: draw 1 must be a character vector of tree texts, got a list of length 2}:
+      \code{tree_draws} is not a single-ensemble fit's \code{"trees"}: a draw of a varying-coefficient or
+      heteroskedastic fit is a list of character vectors, one per ensemble (use \code{multi_predict}).
     \item \code{Unsupported family and link combination!}:
       a pair not in the table; the console line before it repeats it: \samp{Model fit object cointains family = gaussian and link = log}.
     \item \code{tree_draws: draw 1, tree 1, node 1: the rule is on categorical predictor 1, but tX_cat has 0 predictors (rows); the new data must have the predictors of the fit}:

@@ -208,9 +208,15 @@ set.seed(1); t1 <- cpu(r <- draw(0.5))
   \code{nest_v = TRUE} draws the predictor of a rule among those the
   nestings allow at the node (\code{nest_v_option}). Only the categorical
   predictors with a 1 in \code{incl_mat} (column r for ensemble r) take part
-  in an ensemble's nestings, and an ensemble never splits on a predictor
-  its column leaves out, nested or not; the log-variance ensemble of a
-  heteroskedastic fit follows \code{incl_sigma} the same way. With
+  in an ensemble's nestings. In the varying-coefficient fits and the
+  heteroskedastic ones an ensemble never splits on a predictor its column
+  leaves out, nested or not; the log-variance ensemble of a heteroskedastic
+  fit follows \code{incl_sigma} the same way. In \code{single_fit},
+  \code{single_logit_fit}, \code{single_poisson_fit},
+  \code{single_probit_fit} and \code{drawTree}, \code{incl_mat} restricts
+  the splits only with \code{nest_v = TRUE}: a categorical predictor it
+  leaves out is then never split on, while the continuous predictors stay
+  available. With
   \code{nest_v = TRUE} and \code{nest_list = NULL} there are no nestings:
   every selected predictor is a lone one.
 
