@@ -159,19 +159,35 @@ set.seed(1); t1 <- cpu(r <- draw(0.5))
   predictor 1 sum beyond the largest double; divide the weights by a common
   factor (only their ratios matter)"}. The limit is at most 2^27 = 134,217,728 steps (several seconds of
   walking) on graphs of up to 237 levels, and 10 n^3 steps on n levels
-  beyond; a walk that runs out of it stops the call with \code{"may need to
-  increase number of steps allowed for inner loop!"}. Weights so far apart
-  that a walk would practically never take an edge it needs (1e-300 beside
-  1e300, or a bridge of weight 1e-15 between levels of weight 1) stop the
-  call soon after a walk is held by them (a walk looks at its 65,536th step
-  and at every doubling), naming the levels that hold it and the likeliest
-  edge out of them:
-  \code{"edge_mat_list: the edge weights of a level graph are too far apart
-  for its random walks: a walk at level 2 is held among levels 2, 3, whose
-  likeliest way out, the edge between levels 2 and 1 (weight 1 beside a
-  total weight of 1e+300 at level 2), it takes with a probability of 1e-300
-  per step, so it would almost surely not reach the other levels within its
-  134217728 steps; give the edges weights of a narrower range"}. On small
+  beyond. A walk that has taken 2^20 steps, and again at every doubling,
+  works out its expected number of steps to the tree (which needs no random
+  numbers, so walks that finish draw as before). When that is beyond its
+  limit, or when some levels (at least one in a hundred of those walked)
+  carry so little of the total edge weight that a walk would need more
+  than the limit on average to reach one of them (as every walk must when a
+  spanning tree is begun there), the call stops at once, naming the
+  predictor, the levels that hold the walk and their likeliest way out, or
+  the light levels, and what to do: cut type 1 needs no walk; or give the
+  edges weights of a narrower spread, such as their logarithms or ranks.
+  For weights 1e-300, 1 and 1e300 along a path:
+  \code{"edge_mat_list: the edge weights of the level graph of categorical
+  predictor 1 are too far apart for its random walks (cut types 2 to 4): a
+  walk from level 2 would take about 2e+300 steps on average to reach the
+  spanning tree drawn so far, against its limit of 134217728 steps; it is
+  held among levels 2, 3, whose likeliest way out is the edge between
+  levels 2 and 1 (weight 1 beside a total weight of 1e+300 at level 2); use
+  cut_type = 1 (spectral cuts, which need no walks), or edge weights of a
+  narrower spread, such as their logarithms or ranks"}; for weights 1, 1e6
+  and 1e12: \samp{level 0 (1 of the 4 levels walked) carries so little of
+  the total edge weight (level 0: 1 of 2.000002e+12) that a walk would take
+  more than its limit of 134217728 steps on average to reach it, as it must
+  when a spanning tree is begun there}. Paths whose weights rise steadily
+  (2^k along 60 levels, 1.05^k along 1,000) or that cross a light bridge
+  (1e-9 between levels of weight 1) stop this way within a second. A walk
+  that is expected to finish within its limit but runs out of it anyway
+  stops the call with \code{"may need to increase number of steps allowed
+  for inner loop!"}, after a console line with the same explanation.
+  On small
   graphs a walk over weights within a factor of a million of each other
   takes well under a second. A spectral cut (cut types 1 and 4) cannot
   resolve weights more than 2^52 apart (the digits of a double): it then

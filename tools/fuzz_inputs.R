@@ -240,7 +240,8 @@ wide_weight_graphs <- function() {
     "weights 1e-300 everywhere" = g(path, 1e-300), "weights 1e300 everywhere" = g(path, 1e300),
     "weights the largest double" = g(path, big), "weights 5e-324 everywhere" = g(path, 5e-324),
     "weights 5e-324, 1, 1e-300" = g(path, c(5e-324, 1, 1e-300)), "weights 5e-324, largest, 1" = g(path, c(5e-324, big, 1)),
-    "weights 1, 1e-15, 1" = g(path, c(1, 1e-15, 1)),
+    "weights 1, 1e-15, 1" = g(path, c(1, 1e-15, 1)), "weights 1, 1e-9, 1" = g(path, c(1, 1e-9, 1)),
+    "weights 1, 1e6, 1e12" = g(path, c(1, 1e6, 1e12)), "weights 1e-6, 1, 1e6" = g(path, c(1e-6, 1, 1e6)),
     "cycle, one weight 1e-300" = g(cycle, c(1, 1, 1, 1e-300)), "cycle, one weight 1e300" = g(cycle, c(1, 1e300, 1, 1)),
     "cycle, weights 1e-300 and 1e300" = g(cycle, c(1e-300, 1e300, 1e-300, 1e300)),
     "complete graph, weights 1e-300 to 1e300" = g(complete, 10^seq(-300, 300, length.out = 16)),
@@ -430,10 +431,8 @@ multi_pair_cases <- function(d) {
 
 # The wide-weight graphs under every cut type, with only categorical
 # predictor 0 to split on and no nesting, so that rules cut its graph (the
-# baselines split it now and then). A bridge of weight 1e-9 between levels
-# of weight 1 is walked until the step limit (seconds): under cut type 2
-# only, and not in the plain variant.
-graph_walk_cases <- function(base, plain) {
+# baselines split it now and then).
+graph_walk_cases <- function(base) {
   graphs <- wide_weight_graphs()
   only <- function(m) { m[] <- 0L; m[3, ] <- 1L; m }
   settings <- list(incl_mat = only(base$incl_mat), nest_v = FALSE)
@@ -444,8 +443,6 @@ graph_walk_cases <- function(base, plain) {
     for (gn in names(graphs))
       out[[paste0("walks, cut_type ", ct, ", ", gn)]] <- c(settings, list(cut_type = ct, edge_mat_list = graphs[[gn]]))
   }
-  if (!plain) out[["walks, cut_type 2, weights 1, 1e-9, 1"]] <- c(settings, list(cut_type = 2L,
-                                                                      edge_mat_list = list(cbind(0:2, 1:3, c(1, 1e-9, 1)), NULL)))
   out
 }
 
@@ -649,7 +646,7 @@ build_cases <- function() {
         mc <- c(multi_pair_cases(d), outcome_length_cases(d))
         for (vn in names(mc)) add(routine, vn, with_args(base, mc[[vn]]))
       }
-      gc <- c(graph_walk_cases(base, variant == "plain"), default_cut_cases(d))
+      gc <- c(graph_walk_cases(base), default_cut_cases(d))
       for (vn in names(gc)) add(routine, vn, with_args(base, gc[[vn]]))
       if (routine %in% c("single_fit_heteroskedastic", "multi_fit_heteroskedastic")) {
         lc <- log_variance_bound_cases(base)
@@ -737,7 +734,7 @@ build_cases <- function() {
       )
       dt <- c(dt, cut_type_cases())
       for (vn in names(dt)) add(routine, vn, with_args(base, dt[[vn]]))
-      gc <- c(graph_walk_cases(base, variant == "plain"), default_cut_cases(d))
+      gc <- c(graph_walk_cases(base), default_cut_cases(d))
       for (vn in names(gc)) add(routine, vn, with_args(base, gc[[vn]]))
     }
     if (routine == "single_predict") {
