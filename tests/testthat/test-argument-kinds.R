@@ -387,18 +387,21 @@ test_that("detect_nesting reads level codes held as doubles only when they are w
 test_that("messages say what the value is and what it should be", {
   base <- argument_kind_baselines()
   d <- bad_inputs_data()
-  # the test matrix given untransposed: the rows it needs, and its columns
-  # counted against the matrix that gave the number of test observations
+  # the test matrix given untransposed: named by its columns against the
+  # other test data's, and by the rows it needs when it is the only one
   cases <- list(
     list("single_fit", list(tX_cont_test = t(d$tXc_test)),
+         "tX_cont_test has 2 columns but tX_cat_test has 5 (one column per test observation; is it transposed?)"),
+    list("single_fit", list(tX_cont_test = t(d$tXc_test), tX_cat_test = matrix(integer(0), 0, 0)),
          "tX_cont_test must have 2 rows, one per predictor of tX_cont_train (test observations are its columns), got 5 x 2"),
     list("single_logit_fit", list(tX_cat_test = t(d$tXk_test)),
-         "tX_cat_test must have 2 rows, one per predictor of tX_cat_train (test observations are its columns), got 5 x 2"),
+         "tX_cat_test has 2 columns but tX_cont_test has 5 (one column per test observation; is it transposed?)"),
     list("single_fit_heteroskedastic", list(tX_cat_test = d$tXk_test[, 1:4]),
-         "tX_cat_test has 4 columns but tX_cont_test has 5 columns (one per test observation)"),
+         "tX_cont_test has 5 columns but tX_cat_test has 4 (one column per test observation; is tX_cont_test or tX_cat_test transposed?)"),
     list("multi_logit_fit", list(tX_cont_test = t(d$tXc_test)),
-         "tX_cont_test must have 2 rows, one per predictor of tX_cont_train (test observations are its columns), got 5 x 2"),
-    list("multi_fit", list(tX_cat_test = d$tXk_test[, 1:3]), "tX_cat_test has 3 columns but tZ_test has 5 columns (one per test observation)"),
+         "tX_cont_test has 2 columns but tZ_test and tX_cat_test have 5 (one column per test observation; is it transposed?)"),
+    list("multi_fit", list(tX_cat_test = d$tXk_test[, 1:3]),
+         "tX_cat_test has 3 columns but tZ_test and tX_cont_test have 5 (one column per test observation; is it transposed?)"),
     # an overflowing scale factor blames the values it comes from
     list("rescale_beta_mean", list(beta_input = matrix(1, 2, 2), y_mean = 0, y_sd = 1e308, z_mean = c(0, 1), z_sd = c(1, 0.5)),
          "y_sd / z_sd[2] is not a finite number, got 1e+308 / 0.5"),
