@@ -122,15 +122,20 @@ test_that("an element of a structure list of the wrong kind names its list and i
 test_that("a draw of stored trees that is not text names its place", {
   base <- argument_kind_baselines()
   texts <- base$single_predict$tree_draws[[1]]
+  # each says what to pass: the "trees" element of a fit, to the routine that
+  # reads that fit's layout
+  fix <- "; pass fit$trees (the \"trees\" element of the fit's result) as tree_draws: a single-ensemble fit's trees go to single_predict, a varying-coefficient or heteroskedastic fit's to multi_predict"
   cases <- list(
-    list("single_predict", list(NULL), "tree_draws: draw 1 must be a character vector of tree texts, got NULL"),
+    list("single_predict", list(NULL), paste0("tree_draws: draw 1 must be a character vector of tree texts, got NULL", fix)),
     list("single_predict", list(texts, list(texts)),
-         "tree_draws: draw 2 must be a character vector of tree texts, got a list of length 1"),
-    list("single_predict", list(sum), "tree_draws: draw 1 must be a character vector of tree texts, got a function"),
+         paste0("tree_draws: draw 2 must be a character vector of tree texts, got a list of length 1; draw 2 is a list ",
+                "(one element per ensemble), as a varying-coefficient or heteroskedastic fit stores its draws: pass that ",
+                "fit's fit$trees to multi_predict")),
+    list("single_predict", list(sum), paste0("tree_draws: draw 1 must be a character vector of tree texts, got a function", fix)),
     list("multi_predict", list(list(NULL)),
-         "tree_draws: draw 1, ensemble 1 must be a character vector of tree texts, got NULL"),
+         paste0("tree_draws: draw 1, ensemble 1 must be a character vector of tree texts, got NULL", fix)),
     list("multi_predict", list(list(texts), list(list(texts))),
-         "tree_draws: draw 2, ensemble 1 must be a character vector of tree texts, got a list of length 1"))
+         paste0("tree_draws: draw 2, ensemble 1 must be a character vector of tree texts, got a list of length 1", fix)))
   for (cs in cases) {
     err <- tryCatch(call_with(base, cs[[1]], list(tree_draws = cs[[2]])), error = identity)
     expect_identical(conditionMessage(err), cs[[3]], info = cs[[1]])
@@ -158,7 +163,10 @@ test_that("a whole number beyond the range of int names itself as given, without
   }
   # the ends of the range itself are whole numbers
   expect_error(call_with(base, "drawTree", list(nd = -2^31 + 1)), "nd must be at least 1, got -2147483647", fixed = TRUE)
-  expect_error(call_with(base, "single_predict", list(M = 2^31 - 1)), "Unexpected number of tree strings!", fixed = TRUE)
+  out <- capture.output(expect_error(call_with(base, "single_predict", list(M = 2^31 - 1)), "Unexpected number of tree strings!",
+                                     fixed = TRUE))
+  expect_identical(out[1], "iter = 0 # tree strings = 2")
+  expect_match(out[2], "^tree_draws: draw 1 holds 2 tree texts but M is 2147483647; give M as in the fit and pass fit\\$trees")
 })
 
 test_that("an element of an integer vector beyond the range of int names itself and its place", {
