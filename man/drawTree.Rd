@@ -28,7 +28,10 @@ before any fit.
     or one of a single element, means none.}
   \item{incl_mat}{integer matrix with one row per predictor, e.g.
     \code{matrix(1L, p, 1)}: its first column says which categorical predictors
-    take part in the nestings. It does not restrict the predictors drawn.}
+    take part in the nestings. It restricts the predictors drawn only with
+    \code{nest_v = TRUE}, where a categorical predictor whose entry is not 1
+    is never drawn (continuous predictors stay available whatever their
+    entries); with \code{nest_v = FALSE} every predictor is drawn.}
   \item{cutpoints_list}{\code{NULL}, or a list with one element per continuous
     predictor: a numeric vector of at least two candidate cutpoints (any
     order, repeats dropped), or \code{NULL} for a predictor whose cutpoints
@@ -63,7 +66,8 @@ before any fit.
     in it, 2 it and the predictors it is nested in, 3 all of these. Where no
     ancestor split on one of them, a group of nested predictors offers: 0
     all, 1 the coarsest, 2 the finest, 3 the intermediate ones. Predictors in
-    no nesting are always allowed. Usual: 3.}
+    no nesting are always allowed, among those the
+    trees may split on (see \code{incl_mat}). Usual: 3.}
   \item{nest_c}{\code{TRUE} or \code{FALSE}: the levels available to a rule
     follow the nestings (below a split on a coarse predictor, a fine
     predictor offers only the levels inside the coarse levels on that side).

@@ -147,12 +147,18 @@ A named list:
       \samp{tree_draws is the result list of a fit that kept no trees (it has no element "trees"): fit with save_trees = TRUE and pass fit$trees}.
     \item \code{M must have one tree count per ensemble read (2: one per row of tZ), got 1}
     \item \code{Unexpected number of tree ensembles detected}:
-      the draws hold another number of ensembles than \code{tZ} has rows (or R + 1 with \code{heteroskedastic}); console lines \samp{iter = 0 found 2 ensembles.}, \samp{ Expected 1 ensembles} and a line with the draw from 1 and what to pass, for the trees of a single-ensemble fit:
+      with the logit or log link, the draws hold another number of ensembles than \code{tZ} has rows (the trees
+      of a single-ensemble fit, say: use \code{single_predict}); with the Gaussian family and
+      \code{heteroskedastic}, fewer than R or more than R + 1 (without \code{heteroskedastic}, ensembles beyond
+      the R rows of \code{tZ} are not read); console lines \samp{iter = 0 found 2 ensembles.},
+      \samp{ Expected 1 ensembles} and a line with the draw from 1 and what to pass, for the trees of a single-ensemble fit:
       \samp{tree_draws: draw 1 holds 2 elements, not 1 ensembles (one per row of tZ); draw 1 is a character vector of tree texts, as a single-ensemble fit stores its draws: pass that fit's fit$trees to single_predict}.
     \item \code{tree_draws: draw 1 must hold 2 ensembles, got 1}:
-      \code{heteroskedastic = TRUE} for trees without a log-variance ensemble.
+      \code{heteroskedastic = TRUE} for trees without a log-variance ensemble, or, with the Gaussian family,
+      fewer ensembles than \code{tZ} has rows.
     \item \code{Unexpected number of tree strings!}:
-      an element of \code{M} is not the tree count of its ensemble, or single-ensemble trees were passed (use \code{single_predict}); console lines \samp{iter = 0 # tree strings = 1} and one with the draw from 1, the ensemble, the count against \code{M} and what to pass:
+      an element of \code{M} is not the tree count of its ensemble, or, with the Gaussian family, the trees of a
+      single-ensemble fit were passed (use \code{single_predict}); console lines \samp{iter = 0 # tree strings = 1} and one with the draw from 1, the ensemble, the count against \code{M} and what to pass:
       \samp{tree_draws: draw 1, ensemble 1 holds 1 tree text but M[1] is 2; draw 1 is a character vector of tree texts, as a single-ensemble fit stores its draws: pass that fit's fit$trees to single_predict}; for draws of another layout it ends
       \samp{give M as in the fit and pass fit$trees (the "trees" element of the fit's result) as tree_draws: a single-ensemble fit's trees go to single_predict, a varying-coefficient or heteroskedastic fit's to multi_predict}.
     \item \code{Unsupported family and link combination!}:

@@ -31,9 +31,10 @@ request the trees of both ensembles as text for
   \item{incl_mat}{integer matrix holding at least one entry per predictor, usually
     \code{matrix(1L, p, 1)}: entry j is 1 when the mean ensemble may split on
     predictor j (continuous first, then categorical); at least one must be 1.
-    Its columns also carry the nesting structures (\code{nest_list}): column 1
-    for the mean ensemble, column 2, when present, for the log-variance
-    ensemble.}
+    Its first column also carries the mean ensemble's nesting structures
+    (\code{nest_list}); the log-variance ensemble's hold the categorical
+    predictors that \code{incl_sigma} selects and, when a second column is
+    present, that column selects too.}
   \item{incl_sigma}{integer matrix holding at least one entry per predictor
     (usually \code{matrix(1L, p, 1)}): entry j is 1 when the log-variance ensemble may split on
     predictor j (continuous first, then categorical). At least one entry
@@ -42,10 +43,13 @@ request the trees of both ensembles as text for
     \emph{transposed}, one row per predictor and one column per training
     observation, i.e. \code{t(X_cont)}. An empty matrix
     (\code{matrix(numeric(0), 0, 0)}) means no continuous predictor. \code{NA}
-    and \code{NaN} are refused; infinite values are fine. Without cutpoints
-    (\code{cutpoints_list}) rules split it at points drawn from [-1, 1], so
-    scale such a predictor to [-1, 1]: its training values outside [-1, 1] are
-    refused (test values may lie anywhere).}
+    and \code{NaN} are refused. Whether a value outside [-1, 1] is accepted
+    depends on the predictor's cutpoints: a predictor with cutpoints (a vector
+    in its element of \code{cutpoints_list}) may take any other value, large
+    or infinite (a rule \code{x < c} places it); one without (\code{cutpoints_list}
+    \code{NULL}, or its element \code{NULL}) is split at points drawn from
+    [-1, 1], so scale it to [-1, 1]: a training value outside [-1, 1], large or
+    infinite, is refused. Test values may lie anywhere, infinite included.}
   \item{tX_cat_train}{integer matrix, p_cat x n: the level codes of the
     categorical predictors, transposed like \code{tX_cont_train}
     (\code{t(X_cat)}). Every code must be one of the levels that
@@ -103,7 +107,8 @@ request the trees of both ensembles as text for
     in it, 2 it and the predictors it is nested in, 3 all of these. Where no
     ancestor split on one of them, a group of nested predictors offers: 0
     all, 1 the coarsest, 2 the finest, 3 the intermediate ones. Predictors in
-    no nesting are always allowed. Usual: 3.}
+    no nesting are always allowed, among those the
+    ensemble may split on (see \code{incl_mat}). Usual: 3.}
   \item{nest_c}{\code{TRUE} or \code{FALSE}: the levels available to a rule
     follow the nestings (below a split on a coarse predictor, a fine
     predictor offers only the levels inside the coarse levels on that side).
@@ -185,7 +190,8 @@ request the trees of both ensembles as text for
     A user interrupt (Ctrl-C, or Esc in the R GUI) is honoured at the
     progress marks: at every iteration whose index is a multiple of
     \code{print_every} and at the first sampling iteration, whether or not
-    \code{verbose} is set. Between marks the chain runs on (only the cuts of a level graph, whose
+    \code{verbose} is set, but not at the last iteration (whose progress line
+    only closes the chain). Between marks the chain runs on (only the cuts of a level graph, whose
     walks and spectral solves can take seconds on thousands of levels, check
     as they go), so an interrupt
     waits up to \code{print_every} iterations: at 7 ms per iteration,
@@ -236,7 +242,7 @@ as doubles.
       a vector (or \code{NULL}) where a single value belongs.
     \item \code{verbose: expected TRUE or FALSE, got NA}:
       likewise for every \code{TRUE}/\code{FALSE} argument, by its name.
-    \item \samp{M must have two elements: the mean ensemble's, then the log-variance ensemble's}:
+    \item \samp{M must have two elements: the mean ensemble's, then the log-variance ensemble's, got 1}:
       likewise \code{alpha}, \code{beta}, \code{mu0}, \code{tau}.
     \item \code{At least one covariate needed for each ensemble!}:
       \code{incl_mat} or \code{incl_sigma} selects no predictor; the console line before it names the ensemble (0 mean, 1 log-variance): \samp{Ensemble r = 1 no covariates detected!}.
@@ -300,7 +306,7 @@ as doubles.
       likewise \samp{mu0 must be finite}, \samp{tau is too large: tau^2 is not a finite number}.
     \item \samp{mu0: the log-variance ensemble's prior mean log-variance M * mu0 must lie in [-700, 700] (so that the noise variance exp(M * mu0) is a finite, non-zero number), got M = 200 and mu0 = 4 (M * mu0 = 800)}:
       the log-variance trees' prior would put the noise variance beyond the range of double (exp overflows above about 709.78 and gives 0 below about -708). Keep \code{M * mu0} of the log-variance ensemble within [-700, 700]; the usual value is 0, with the outcome scaled so that its noise sd is near 1.
-    \item \samp{iteration 12, training observation 5: the noise sd sqrt(exp(eta)) is Inf (log-variance eta = 710.4), not a finite positive number; the log-variance ensemble's leaves put it beyond the range of double; rescale the outcome or narrow the log-variance ensemble's prior (M * mu0, tau)}:
+    \item \samp{iteration 6, training observation 10: the noise sd sqrt(exp(eta)) is Inf (log-variance eta = 710.4103), not a finite positive number; the log-variance ensemble's leaves put it beyond the range of double; rescale the outcome or narrow the log-variance ensemble's prior (M * mu0, tau)}:
       during the chain the log-variance fit of an observation left the range of double (an outcome on a scale like 1e150, or a very wide log-variance prior); \samp{test observation} when it happens on the test data. Nothing is returned.
     \item \code{a_u and b_u must be positive and finite when sparse is TRUE}
   }

@@ -29,18 +29,24 @@ for \code{\link{single_predict}} (family \code{"binomial"}, link
     enter the likelihood as they are.}
   \item{incl_mat}{integer matrix with one column and one row per predictor
     (continuous predictors first, then categorical ones), usually
-    \code{matrix(1L, p, 1)} for p predictors. Its entries do not restrict the
-    predictors the trees split on; they only say which categorical predictors
-    take part in the nestings (\code{nest_list}). At least p rows are needed
-    when there are categorical predictors.}
+    \code{matrix(1L, p, 1)} for p predictors. It says which categorical
+    predictors take part in the nestings (\code{nest_list}), and restricts the
+    predictors the trees split on only with \code{nest_v = TRUE}, where a
+    categorical predictor whose entry is not 1 is never split on (continuous
+    predictors stay available whatever their entries); with
+    \code{nest_v = FALSE} every predictor is available. At least p rows are
+    needed when there are categorical predictors.}
   \item{tX_cont_train}{numeric matrix, p_cont x n: the continuous predictors
     \emph{transposed}, one row per predictor and one column per training
     observation, i.e. \code{t(X_cont)}. An empty matrix
     (\code{matrix(numeric(0), 0, 0)}) means no continuous predictor. \code{NA}
-    and \code{NaN} are refused; infinite values are fine. Without cutpoints
-    (\code{cutpoints_list}) rules split it at points drawn from [-1, 1], so
-    scale such a predictor to [-1, 1]: its training values outside [-1, 1] are
-    refused (test values may lie anywhere).}
+    and \code{NaN} are refused. Whether a value outside [-1, 1] is accepted
+    depends on the predictor's cutpoints: a predictor with cutpoints (a vector
+    in its element of \code{cutpoints_list}) may take any other value, large
+    or infinite (a rule \code{x < c} places it); one without (\code{cutpoints_list}
+    \code{NULL}, or its element \code{NULL}) is split at points drawn from
+    [-1, 1], so scale it to [-1, 1]: a training value outside [-1, 1], large or
+    infinite, is refused. Test values may lie anywhere, infinite included.}
   \item{tX_cat_train}{integer matrix, p_cat x n: the level codes of the
     categorical predictors, transposed like \code{tX_cont_train}
     (\code{t(X_cat)}). Every code must be one of the levels that
@@ -98,7 +104,8 @@ for \code{\link{single_predict}} (family \code{"binomial"}, link
     in it, 2 it and the predictors it is nested in, 3 all of these. Where no
     ancestor split on one of them, a group of nested predictors offers: 0
     all, 1 the coarsest, 2 the finest, 3 the intermediate ones. Predictors in
-    no nesting are always allowed. Usual: 3.}
+    no nesting are always allowed, among those the
+    ensemble may split on (see \code{incl_mat}). Usual: 3.}
   \item{nest_c}{\code{TRUE} or \code{FALSE}: the levels available to a rule
     follow the nestings (below a split on a coarse predictor, a fine
     predictor offers only the levels inside the coarse levels on that side).
@@ -173,7 +180,8 @@ for \code{\link{single_predict}} (family \code{"binomial"}, link
     A user interrupt (Ctrl-C, or Esc in the R GUI) is honoured at the
     progress marks: at every iteration whose index is a multiple of
     \code{print_every} and at the first sampling iteration, whether or not
-    \code{verbose} is set. Between marks the chain runs on (only the cuts of a level graph, whose
+    \code{verbose} is set, but not at the last iteration (whose progress line
+    only closes the chain). Between marks the chain runs on (only the cuts of a level graph, whose
     walks and spectral solves can take seconds on thousands of levels, check
     as they go), so an interrupt
     waits up to \code{print_every} iterations: at 7 ms per iteration,

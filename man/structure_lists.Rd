@@ -58,9 +58,11 @@ level list.
   an integer vector of the level codes that the predictor's row of
   \code{tX_cat_train} uses, e.g. \code{0:(K - 1)} for K levels. Every code
   in the data (test data included) must be in it. Codes 0 to K - 1 are the
-  natural choice, and with \code{save_trees = TRUE} they are required, since
-  the stored trees write level sets by code (\link{tree_text}); a factor
-  \code{f} gives them as \code{as.integer(f) - 1L}. \code{NULL} is accepted
+  natural choice, and the ones to use with \code{save_trees = TRUE}: the
+  stored trees write a level set as K \%/\% 4 + 1 hexadecimal digits
+  (\link{tree_text}), room for the codes 0 to 4 (K \%/\% 4 + 1) - 1, and a
+  negative code, or one beyond that room (4 or more for 3 levels), is
+  refused; a factor \code{f} gives them as \code{as.integer(f) - 1L}. \code{NULL} is accepted
   only when there is no categorical predictor.
 
   Messages: \code{"cat_levels_list must give the levels of every
@@ -189,9 +191,15 @@ set.seed(1); t1 <- cpu(r <- draw(0.5))
   \code{nest_v = TRUE} draws the predictor of a rule among those the
   nestings allow at the node (\code{nest_v_option}). Only the categorical
   predictors with a 1 in \code{incl_mat} (column r for ensemble r) take part
-  in an ensemble's nestings, and an ensemble never splits on a predictor
-  its column leaves out, nested or not; the log-variance ensemble of a
-  heteroskedastic fit follows \code{incl_sigma} the same way. With
+  in an ensemble's nestings. In the varying-coefficient fits and the
+  heteroskedastic ones an ensemble never splits on a predictor its column
+  leaves out, nested or not; the log-variance ensemble of a heteroskedastic
+  fit follows \code{incl_sigma} the same way. In \code{single_fit},
+  \code{single_logit_fit}, \code{single_poisson_fit},
+  \code{single_probit_fit} and \code{drawTree}, \code{incl_mat} restricts
+  the splits only with \code{nest_v = TRUE}: a categorical predictor it
+  leaves out is then never split on, while the continuous predictors stay
+  available. With
   \code{nest_v = TRUE} and \code{nest_list = NULL} there are no nestings:
   every selected predictor is a lone one.
 
