@@ -139,7 +139,7 @@ A named list:
       or else the matrix whose row count is the other's column count (an untransposed one); both when that does not
       decide, as for matrices that describe different observations:
       \samp{tX_cont has 5 columns but tZ has 200 (one column per observation; is tX_cont or tZ transposed?)}.
-    \item \code{tree_draws is the result list of a fit, not its trees: pass fit$trees (the "trees" element of the fit's result)}:
+    \item \samp{tree_draws is the result list of a fit, not its trees: pass fit$trees (the "trees" element of the fit's result)}:
       the whole result of a fit where its \code{"trees"} belong; refused before any draw is read. For a
       single-ensemble fit it reads
       \samp{tree_draws is the result list of a single-ensemble fit, not its trees: pass fit$trees to single_predict},
@@ -159,8 +159,9 @@ A named list:
     \item \code{Unexpected number of tree strings!}:
       an element of \code{M} is not the tree count of its ensemble, or, with the Gaussian family, the trees of a
       single-ensemble fit were passed (use \code{single_predict}); console lines \samp{iter = 0 # tree strings = 1} and one with the draw from 1, the ensemble, the count against \code{M} and what to pass:
-      \samp{tree_draws: draw 1, ensemble 1 holds 1 tree text but M[1] is 2; draw 1 is a character vector of tree texts, as a single-ensemble fit stores its draws: pass that fit's fit$trees to single_predict}; for draws of another layout it ends
-      \samp{give M as in the fit and pass fit$trees (the "trees" element of the fit's result) as tree_draws: a single-ensemble fit's trees go to single_predict, a varying-coefficient or heteroskedastic fit's to multi_predict}.
+      \samp{tree_draws: draw 1, ensemble 1 holds 1 tree text but M[1] is 2; give M as in the fit and pass fit$trees (the "trees" element of the fit's result) as tree_draws: a single-ensemble fit's trees go to single_predict, a varying-coefficient or heteroskedastic fit's to multi_predict};
+      for the trees of a single-ensemble fit
+      \samp{tree_draws: draw 1, ensemble 1 holds 1 tree text but M[1] is 2; draw 1 is a character vector of tree texts, as a single-ensemble fit stores its draws: pass that fit's fit$trees to single_predict}.
     \item \code{Unsupported family and link combination!}:
       a pair not in the table, \code{("binomial", "probit")} included; console line \samp{Model fit object cointains family = binomial and link = probit}.
     \item \code{tZ must be finite: modifier 1 of observation 3 is NaN, NA or infinite}:

@@ -136,18 +136,18 @@ observations of the fit, the matrix equals the fit's \code{"fit_test"}.
       an untransposed matrix, named when its row count is the other's column count (see \sQuote{Warning});
       when that does not decide, both are named:
       \samp{tX_cont has 4 columns but tX_cat has 3 (one column per observation; is tX_cont or tX_cat transposed?)}.
-    \item \code{tree_draws is the result list of a fit, not its trees: pass fit$trees (the "trees" element of the fit's result)}:
+    \item \samp{tree_draws is the result list of a fit, not its trees: pass fit$trees (the "trees" element of the fit's result)}:
       the whole result of a fit where its \code{"trees"} belong; refused before any draw is read. For a
       varying-coefficient or heteroskedastic fit it reads
       \samp{tree_draws is the result list of a varying-coefficient or heteroskedastic fit, not its trees: pass fit$trees to multi_predict},
       and for a fit made without \code{save_trees}
       \samp{tree_draws is the result list of a fit that kept no trees (it has no element "trees"): fit with save_trees = TRUE and pass fit$trees}.
-    \item \code{tree_draws: draw 1 must be a character vector of tree texts, got a list of length 2; draw 1 is a list (one element per ensemble), as a varying-coefficient or heteroskedastic fit stores its draws: pass that fit's fit$trees to multi_predict}:
+    \item \samp{tree_draws: draw 1 must be a character vector of tree texts, got a list of length 2; draw 1 is a list (one element per ensemble), as a varying-coefficient or heteroskedastic fit stores its draws: pass that fit's fit$trees to multi_predict}:
       the trees of a varying-coefficient or heteroskedastic fit; a draw of another kind (numbers, \code{NULL}) ends
       \samp{; pass fit$trees (the "trees" element of the fit's result) as tree_draws: a single-ensemble fit's trees go to single_predict, a varying-coefficient or heteroskedastic fit's to multi_predict}.
     \item \code{Unexpected number of tree strings!}:
       \code{M} is not the number of trees in a draw, or \code{tree_draws} is not a single-ensemble fit's \code{"trees"}; the console lines before it give the draw (from 0) and the count found, then the draw from 1, the count against \code{M} and what to pass: \samp{iter = 0 # tree strings = 50} and
-      \samp{tree_draws: draw 1 holds 50 tree texts but M is 20; give M as in the fit and pass fit$trees (the "trees" element of the fit's result) as tree_draws: a single-ensemble fit's trees go to single_predict, a varying-coefficient or heteroskedastic fit's to multi_predict}.
+      \samp{tree_draws: draw 1 holds 50 tree texts but M is 10; give M as in the fit and pass fit$trees (the "trees" element of the fit's result) as tree_draws: a single-ensemble fit's trees go to single_predict, a varying-coefficient or heteroskedastic fit's to multi_predict}.
     \item \code{Unsupported family and link combination!}:
       a pair not in the table; the console line before it repeats it: \samp{Model fit object cointains family = gaussian and link = log}.
     \item \code{tree_draws: draw 1, tree 1, node 1: the rule is on categorical predictor 1, but tX_cat has 0 predictors (rows); the new data must have the predictors of the fit}:
