@@ -55,7 +55,8 @@ before any fit.
     spectral (Fiedler) bisection of the graph, 2 a uniformly chosen edge of a
     random spanning tree, 3 an edge of a random spanning tree chosen to give
     balanced sides, 4 the spectral bisection of a random spanning tree. Read
-    only for predictors with a level graph; 2 is the usual value.}
+    only when \code{edge_mat_list} gives a level graph, and then checked
+    before any draw; 2 is the usual value.}
   \item{nest_v}{\code{TRUE} or \code{FALSE}: draw the predictor of a new rule
     uniformly among those that the nestings allow at the node (see
     \code{nest_v_option}) instead of from the splitting probabilities.
@@ -143,6 +144,12 @@ A named list:
     \item \code{tX_cat: categorical predictor 1 of observation 1 has level code 6, which is not among the levels given for it}:
       raw values instead of level codes.
     \item \code{cat_levels_list must give the levels of every categorical predictor}
+    \item \code{tX_cat must not hold NA: categorical predictor 1 of observation 5 is NA}:
+      a missing level code; impute or drop such observations.
+    \item \code{cat_levels_list: expected a whole number, got NA at element 1, entry 3}:
+      a level code that is \code{NA} or \code{NaN} (\samp{got NaN}); an infinite code or one beyond the range of
+      int reads \samp{got Inf at element 1, entry 3 (beyond the range of int)}. Each element of
+      \code{cat_levels_list} is the level set of one categorical predictor.
     \item \code{tX_cont must not hold NaN or NA: predictor 1 of observation 1 is NaN or NA}
     \item \code{tX_cont: continuous predictor 1 has no cutpoints (cutpoints_list is NULL), so its splits are drawn from [-1, 1], but its values range from 1.513 to 5.424; rescale it into [-1, 1] or pass cutpoints for it}:
       a predictor on its own scale without cutpoints: every prior split would leave all its observations on one side. Give cutpoints or map the values into [-1, 1]; \samp{element 1 of cutpoints_list is NULL} when only its element is \code{NULL}.
@@ -164,6 +171,11 @@ A named list:
       never reach some levels; a walk that only runs out of steps reads \samp{may need to increase number of steps allowed
       for inner loop!}, and a spectral cut of such weights \samp{could not generate nontrivial graph partition!}.
       See \link{structure_lists}.
+    \item \code{[graph_partition]: cut_type must be in 1, 2, 3, or 4}:
+      \code{cut_type} outside 1 to 4 while \code{edge_mat_list} gives a level graph; the console line before it
+      names both, e.g.
+      \samp{cut_type = 5, but edge_mat_list gives a level graph for categorical predictor 1; cut_type must be 1 (spectral), 2, 3 or 4 (spanning-tree cuts)}.
+      Without a level graph \code{cut_type} is not read.
     \item \code{cutpoints_list needs to have length p_cont!}:
       and the other messages of the structure lists (see \link{structure_lists}).
   }

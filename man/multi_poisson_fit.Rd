@@ -54,7 +54,9 @@ request the trees as text for \code{\link{multi_predict}} (family
     categorical predictors, transposed like \code{tX_cont_train}
     (\code{t(X_cat)}). Every code must be one of the levels that
     \code{cat_levels_list} gives for its predictor; codes 0 to K - 1 for a
-    predictor with K levels, e.g. \code{match(x, sort(unique(x))) - 1L}. An
+    predictor with K levels (with \code{save_trees = TRUE} no others), e.g.
+    \code{match(x, sort(unique(x))) - 1L} or, for a factor \code{f},
+    \code{as.integer(f) - 1L}. An
     empty matrix (\code{matrix(integer(0), 0, 0)}) means no categorical
     predictor.}
   \item{tZ_test}{numeric matrix, R x n_test: the modifiers of the test
@@ -91,7 +93,8 @@ request the trees as text for \code{\link{multi_predict}} (family
     spectral (Fiedler) bisection of the graph, 2 a uniformly chosen edge of a
     random spanning tree, 3 an edge of a random spanning tree chosen to give
     balanced sides, 4 the spectral bisection of a random spanning tree. Read
-    only for predictors with a level graph; 2 is the usual value.}
+    only when \code{edge_mat_list} gives a level graph, and then checked
+    before any draw; 2 is the usual value.}
   \item{sparse}{\code{TRUE} or \code{FALSE}: redraw the splitting
     probabilities of the predictors (Dirichlet prior) and their sparsity
     parameter u every iteration, so that the trees concentrate on the
@@ -139,7 +142,9 @@ request the trees as text for \code{\link{multi_predict}} (family
     posterior means come back either way. They take nd x n doubles each.}
   \item{save_trees}{\code{TRUE} or \code{FALSE}: return the trees of every kept
     draw as text (\code{"trees"}), which the predict routines read to
-    evaluate the fit on new data (see \link{tree_text}).}
+    evaluate the fit on new data (see \link{tree_text}). The text writes a
+    rule's levels by code, so with \code{TRUE} the codes of every categorical
+    predictor in \code{cat_levels_list} must be 0 to K - 1.}
   \item{verbose}{\code{TRUE} or \code{FALSE}: print progress lines
     (\samp{  MCMC Iteration: 1 of 1000; Warmup}, \dots, \samp{; Sampling}).}
   \item{print_every}{single integer, at least 1: the interval, in iterations,
@@ -266,6 +271,15 @@ as doubles.
       \code{cat_levels_list} is \code{NULL} although there are categorical predictors.
     \item \code{cat_levels_list must have size equal to p_cat!}:
       one element per categorical predictor is needed (console line \samp{[parse_cat_levels]: p_cat = 1 cat_levels_list.size() = 2}).
+    \item \code{tX_cat_train must not hold NA: categorical predictor 1 of observation 5 is NA}:
+      a missing level code; impute or drop such observations. Likewise \code{tX_cat_test}.
+    \item \code{cat_levels_list: expected a whole number, got NA at element 1, entry 3}:
+      a level code that is \code{NA} or \code{NaN} (\samp{got NaN}); an infinite code or one beyond the range of
+      int reads \samp{got Inf at element 1, entry 3 (beyond the range of int)}. Each element of
+      \code{cat_levels_list} is the level set of one categorical predictor.
+    \item \code{cat_levels_list: level code 3 of categorical predictor 1 cannot be written in a tree text; with save_trees the codes of a predictor with 3 levels must be 0 to 2 (for the codes 1 to K of a factor f, pass as.integer(f) - 1L)}:
+      with \code{save_trees = TRUE}, level codes other than 0 to K - 1 (here a factor's codes 1 to 3; the first
+      code outside them is named); recode the level list and the data, or fit without \code{save_trees}.
     \item \code{cutpoints_list needs to have length p_cont!}:
       one element per continuous predictor is needed (console line \samp{p_cont = 4  cutpoints_list.size() = 1}).
     \item \code{[parse_cutpoints]: Not enough cutpoints supplied!}:
@@ -277,6 +291,11 @@ as doubles.
       never reach some levels; a walk that only runs out of steps reads \samp{may need to increase number of steps allowed
       for inner loop!}, and a spectral cut of such weights \samp{could not generate nontrivial graph partition!}.
       See \link{structure_lists}.
+    \item \code{[graph_partition]: cut_type must be in 1, 2, 3, or 4}:
+      \code{cut_type} outside 1 to 4 while \code{edge_mat_list} gives a level graph; the console line before it
+      names both, e.g.
+      \samp{cut_type = 5, but edge_mat_list gives a level graph for categorical predictor 1; cut_type must be 1 (spectral), 2, 3 or 4 (spanning-tree cuts)}.
+      Without a level graph \code{cut_type} is not read.
     \item \code{Y_train must hold counts of 0 or more for Poisson regression: element 3 is -2}:
       also for \code{NA}.
     \item \code{nd must be at least 1, got 0}:

@@ -154,7 +154,7 @@ observations of the fit, the matrix equals the fit's \code{"fit_test"}.
       fewer predictor rows than the fit had, or none of a kind the trees split on (an empty
       \code{tX_cat} for a fit with categorical predictors); likewise continuous.
     \item \code{tX_cont must not hold NaN or NA: predictor 2 of observation 2 is NaN or NA}
-    \item \code{tX_cat must not hold NA: predictor 1 of observation 3 is NA}:
+    \item \code{tX_cat must not hold NA: categorical predictor 1 of observation 3 is NA}:
       a missing level code; it is refused before any draw is read.
     \item \code{tX_cat: predictor 1 of observation 2 has level code 7, outside the levels 0 to 2 that the rule at tree_draws: draw 1, tree 4, node 2 knows; the new data must use the level codes of the fit}:
       a level code (here 7, or a negative one) that the fit never had: raw values instead of the fit's codes, or a level new since the fit. Refused when a stored rule on that predictor meets it; a code within the rule's levels that is in neither of its sets (a hand-written text) still gives \code{NaN} and the console line \samp{[get_bn]: could not find value of categorical predictor in either left or right cutset!}.

@@ -57,26 +57,38 @@ level list.
   A list with exactly one element per categorical predictor, in row order:
   an integer vector of the level codes that the predictor's row of
   \code{tX_cat_train} uses, e.g. \code{0:(K - 1)} for K levels. Every code
-  in the data (test data included) must be in it. Codes 0 to K - 1 are the
-  natural choice, and the ones to use with \code{save_trees = TRUE}: the
-  stored trees write a level set as K \%/\% 4 + 1 hexadecimal digits
-  (\link{tree_text}), room for the codes 0 to 4 (K \%/\% 4 + 1) - 1, and a
-  negative code, or one beyond that room (4 or more for 3 levels), is
-  refused; a factor \code{f} gives them as \code{as.integer(f) - 1L}. \code{NULL} is accepted
-  only when there is no categorical predictor.
+  in the data (test data included) must be in it, and the data must not hold
+  \code{NA}. The codes are whole numbers within the range of int:
+  \code{NA}, \code{NaN}, infinite codes and codes beyond that range are
+  refused when the list is read, naming the element (the predictor) and the
+  entry, since R's conversion would turn them into \code{NA}, a code never
+  given. Codes 0 to K - 1 (K distinct codes) are the natural choice, and with
+  \code{save_trees = TRUE} they are required, since the stored trees write
+  level sets by code over 0 to K - 1 (\link{tree_text}): any other code is
+  refused, the first in ascending order named; a factor \code{f} gives them
+  as \code{as.integer(f) - 1L}. Without tree texts any codes serve.
+  \code{NULL} is accepted only when there is no categorical predictor.
 
   Messages: \code{"cat_levels_list must give the levels of every
   categorical predictor"}; \code{"cat_levels_list must have size equal to
   p_cat!"} (console line \samp{[parse_cat_levels]: p_cat = 1
   cat_levels_list.size() = 2}); \code{"cat_levels_list cannot contain null
   elements"}; \code{"tX_cat_train: categorical predictor 1 of observation 1
-  has level code 6, which is not among the levels given for it"}; with
+  has level code 6, which is not among the levels given for it"};
+  \code{"tX_cat_train must not hold NA: categorical predictor 1 of
+  observation 5 is NA"} (\code{tX_cat_test}, and \code{tX_cat} in
+  \code{drawTree} and the predict routines, likewise); with
   \code{save_trees}, \code{"cat_levels_list: level code 7 of categorical
   predictor 1 cannot be written in a tree text; with save_trees the codes
-  of a predictor with 3 levels must be 0 to 2"}; \code{"cat_levels_list:
-  expected a whole number, got 2.5 at element 1, entry 3"} (a code given as
-  a number that is not whole, which R would cut down to 2; whole numbers
-  held as doubles are read as integers, here and in the other lists).
+  of a predictor with 3 levels must be 0 to 2 (for the codes 1 to K of a
+  factor f, pass as.integer(f) - 1L)"}; \code{"cat_levels_list: expected a
+  whole number, got 2.5 at element 1, entry 3"} (a code given as a number
+  that is not whole, which R would cut down to 2; whole numbers held as
+  doubles are read as integers, here and in the other lists);
+  \code{"cat_levels_list: expected a whole number, got NA at element 1,
+  entry 3"} (likewise \samp{got NaN}); \code{"cat_levels_list: expected a
+  whole number, got Inf at element 1, entry 3 (beyond the range of int)"}
+  (likewise \samp{got 2147483648}, \samp{got -2147483648}).
 }
 \section{edge_mat_list}{
   \code{NULL}, or a list with exactly one element per categorical
@@ -89,7 +101,12 @@ level list.
   the graph: when they fall into several connected pieces, whole pieces go
   to either side; when they form one piece, the cut follows \code{cut_type}
   (1 spectral bisection, 2 a random edge of a random spanning tree, 3 a
-  balanced edge of one, 4 spectral bisection of one). With two available
+  balanced edge of one, 4 spectral bisection of one). With any level graph
+  given (an element with at least one edge), \code{cut_type} must be 1 to
+  4, checked before any draw:
+  \code{"[graph_partition]: cut_type must be in 1, 2, 3, or 4"}, after the
+  console line \samp{cut_type = 5, but edge_mat_list gives a level graph for categorical predictor 1; cut_type must be 1 (spectral), 2, 3 or 4 (spanning-tree cuts)};
+  without one it is not read. With two available
   levels the smaller goes left, graph or not. Graphs suit levels with a
   neighbourhood: map regions (neighbouring areas), ordered levels (a path).
 

@@ -175,7 +175,13 @@ list_values <- function(name, d) {
       "whole double levels" = list(c(0, 1, 2, 3), c(0, 1)), "level -0.5" = list(c(-0.5, 0:3), 0:1),
       "level 3e9 (double)" = list(c(0:3, 3e9), 0:1), "level -2^31 (double)" = list(c(-2^31, 0:3), 0:1),
       "level NaN (double)" = list(c(0:3, NaN), 0:1), "complex levels" = list(0:3 + 0i, 0:1),
-      "complex level 3+1i" = list(c(0, 1, 2, 3 + 1i), 0:1), "logical levels" = list(0:3, c(FALSE, TRUE))),
+      "complex level 3+1i" = list(c(0, 1, 2, 3 + 1i), 0:1), "logical levels" = list(0:3, c(FALSE, TRUE)),
+      # codes that R's conversion to int would turn into NA, a code never given
+      "level Inf (double)" = list(c(0:3, Inf), 0:1), "level -Inf (double)" = list(c(-Inf, 0:3), 0:1),
+      "level 2^31 (double)" = list(c(0:3, 2^31), 0:1), "level 1e300 (double)" = list(c(0:3, 1e300), 0:1),
+      "level NA (double)" = list(c(0, 1, 2, 3, NA), 0:1), "level NA_integer_ on second" = list(0:3, c(0L, NA, 1L)),
+      "level NA (logical) on second" = list(0:3, c(FALSE, TRUE, NA)), "level NA complex" = list(c(0:3, NA_complex_), 0:1),
+      "level NaN before 0.5" = list(c(0, NaN, 0.5, 1:3), 0:1)),
     edge_mat_list = c(list(
       "short" = d$edges[1], "long" = c(d$edges, list(NULL)), "1 column" = list(matrix(0, 2, 1), NULL),
       "4 columns" = list(matrix(0, 2, 4), NULL), "no dim" = list(c(0, 1, 1, 2), NULL),
@@ -324,8 +330,6 @@ pair_cases <- function(d) {
     "nest_v_option 5" = list(nest_v_option = 5L), "nest_v_option -1" = list(nest_v_option = -1L),
     "nest_v_option 5, empty nest_list" = list(nest_v_option = 5L, nest_list = list()),
     "nest_v_option 5, no nesting" = list(nest_v_option = 5L, nest_list = NULL),
-    "cut_type 0" = list(cut_type = 0L), "cut_type 5" = list(cut_type = 5L), "cut_type -1" = list(cut_type = -1L),
-    "cut_type NA" = list(cut_type = NA_integer_),
     "cut_type 1, complete graph" = list(cut_type = 1L, edge_mat_list = list(as.matrix(expand.grid(0:3, 0:3)) + 0, NULL)),
     "cut_type 3, edges" = list(cut_type = 3L), "cut_type 4, edges" = list(cut_type = 4L),
     "cut_type 1, NaN weights" = list(cut_type = 1L, edge_mat_list = list(cbind(c(0, 1, 2), c(1, 2, 3), c(NaN, 1, 1)), NULL)),
@@ -334,6 +338,18 @@ pair_cases <- function(d) {
     "no cat levels" = list(cat_levels_list = NULL),
     "no cat levels, no categorical" = list(cat_levels_list = NULL, tX_cat_train = no_int, tX_cat_test = no_int),
     "levels shifted with data" = list(cat_levels_list = list(1:4, 1:2), tX_cat_train = d$tXk + 1L),
+    "levels 1:K with all data" = list(cat_levels_list = list(1:4, 1:2), tX_cat_train = d$tXk + 1L, tX_cat_test = d$tXk_test + 1L),
+    "levels 1:K with all data, no tree texts" = list(cat_levels_list = list(1:4, 1:2), tX_cat_train = d$tXk + 1L,
+                                                     tX_cat_test = d$tXk_test + 1L, save_trees = FALSE),
+    "levels 1:K with all data, no tree texts, no nesting" = list(cat_levels_list = list(1:4, 1:2), tX_cat_train = d$tXk + 1L,
+                                                                 tX_cat_test = d$tXk_test + 1L, save_trees = FALSE,
+                                                                 nest_list = NULL, nest_v = FALSE, nest_c = FALSE),
+    "levels 0 to K - 1 unordered" = list(cat_levels_list = list(c(3L, 0L, 2L, 1L), 1:0)),
+    "level NaN, no tree texts" = list(cat_levels_list = list(c(0:3, NaN), 0:1), save_trees = FALSE),
+    "level Inf, no tree texts, no nesting" = list(cat_levels_list = list(c(0:3, Inf), 0:1), save_trees = FALSE,
+                                                  nest_list = NULL, nest_v = FALSE, nest_c = FALSE),
+    "level NA, no tree texts, no nesting" = list(cat_levels_list = list(c(0:3, NA), 0:1), save_trees = FALSE,
+                                                 nest_list = NULL, nest_v = FALSE, nest_c = FALSE),
     "nd 0, burn 0" = list(nd = 0L, burn = 0L), "thin 0, nd 1" = list(thin = 0L, nd = 1L),
     "huge burn and thin" = list(burn = 1500000000L, thin = 1000000000L),
     "huge thin" = list(thin = .Machine$integer.max, nd = 2L), "nd 1, burn 0" = list(nd = 1L, burn = 0L),
@@ -351,7 +367,34 @@ pair_cases <- function(d) {
     "one observation" = list(tX_cont_train = d$tXc[, 1, drop = FALSE], tX_cat_train = d$tXk[, 1, drop = FALSE]),
     "no observations" = list(tX_cont_train = d$tXc[, 0, drop = FALSE], tX_cat_train = d$tXk[, 0, drop = FALSE])
   )
-  list(fits = fits)
+  list(fits = c(fits, cut_type_cases()))
+}
+
+# cut_type outside 1 to 4, with a level graph (the baselines' graph on
+# categorical predictor 0, or one on predictor 1) and without one.
+cut_type_cases <- function() {
+  list(
+    "cut_type 0" = list(cut_type = 0L), "cut_type 5" = list(cut_type = 5L), "cut_type -1" = list(cut_type = -1L),
+    "cut_type NA" = list(cut_type = NA_integer_),
+    "cut_type 5, graph on the second predictor" = list(cut_type = 5L, edge_mat_list = list(NULL, cbind(0, 1))),
+    "cut_type int max, graph on the second predictor" = list(cut_type = .Machine$integer.max,
+                                                             edge_mat_list = list(matrix(0, 0, 2), cbind(0, 1, 0.5))),
+    "cut_type 0, no level graph" = list(cut_type = 0L, edge_mat_list = NULL),
+    "cut_type 5, no level graph" = list(cut_type = 5L, edge_mat_list = NULL),
+    "cut_type NA, no level graph" = list(cut_type = NA_integer_, edge_mat_list = NULL),
+    "cut_type 5, graphs without edges" = list(cut_type = 5L, edge_mat_list = list(matrix(0, 0, 2), matrix(0, 0, 3))))
+}
+
+# Outcomes inside and outside what the 0/1 and count likelihoods take (the
+# Gaussian varying-coefficient fits meet them too, as numbers).
+outcome_value_cases <- function(base) {
+  y <- base$Y_train
+  list(
+    "Y_train 2" = list(Y_train = poke(y, 1, 2L)), "Y_train -5" = list(Y_train = poke(y, 1, -5L)),
+    "Y_train huge count" = list(Y_train = poke(y, 1, .Machine$integer.max)), "Y_train all 0" = list(Y_train = 0L * y),
+    "Y_train -1" = list(Y_train = poke(y, 2, -1L)), "Y_train -3" = list(Y_train = poke(y, 4, -3L)),
+    "Y_train NA" = list(Y_train = poke(y, 3, NA_integer_)), "Y_train NA (double)" = list(Y_train = poke(y + 0, 5, NA)),
+    "Y_train coded -1/1" = list(Y_train = 2L * (y > 0) - 1L), "Y_train factor codes 1/2" = list(Y_train = (y > 0) + 1L))
 }
 
 # ---------------------------------------------------------------------------
@@ -677,10 +720,8 @@ build_cases <- function() {
         for (vn in names(lc)) add(routine, vn, with_args(base, lc[[vn]]))
       }
       if (!routine %in% c("single_fit", "single_fit_heteroskedastic")) {
-        add(routine, "Y_train 2", with_args(base, list(Y_train = poke(base$Y_train, 1, 2L))))
-        add(routine, "Y_train -5", with_args(base, list(Y_train = poke(base$Y_train, 1, -5L))))
-        add(routine, "Y_train huge count", with_args(base, list(Y_train = poke(base$Y_train, 1, .Machine$integer.max))))
-        add(routine, "Y_train all 0", with_args(base, list(Y_train = 0L * base$Y_train)))
+        oc <- outcome_value_cases(base)
+        for (vn in names(oc)) add(routine, vn, with_args(base, oc[[vn]]))
       }
       if (routine %in% c("single_logit_fit", "single_poisson_fit")) {
         add(routine, "max_iter 0", with_args(base, list(max_iter = 0L)))
@@ -754,8 +795,11 @@ build_cases <- function() {
         "verbose, print_every 0" = list(verbose = TRUE, print_every = 0L), "nd 0" = list(nd = 0L),
         "one observation" = list(tX_cont = d$tXc[, 1, drop = FALSE], tX_cat = d$tXk[, 1, drop = FALSE]),
         "no observations" = list(tX_cont = d$tXc[, 0, drop = FALSE], tX_cat = d$tXk[, 0, drop = FALSE]),
-        "no cat levels" = list(cat_levels_list = NULL), "levels with missing codes" = list(cat_levels_list = list(0:1, 0:1))
+        "no cat levels" = list(cat_levels_list = NULL), "levels with missing codes" = list(cat_levels_list = list(0:1, 0:1)),
+        "level NaN, no nesting" = list(cat_levels_list = list(c(0:3, NaN), 0:1), nest_list = NULL, nest_v = FALSE, nest_c = FALSE),
+        "levels 1:K with data" = list(cat_levels_list = list(1:4, 1:2), tX_cat = d$tXk + 1L)
       )
+      dt <- c(dt, cut_type_cases())
       for (vn in names(dt)) add(routine, vn, with_args(base, dt[[vn]]))
       gc <- c(graph_walk_cases(base, variant == "plain"), default_cut_cases(d))
       for (vn in names(gc)) add(routine, vn, with_args(base, gc[[vn]]))

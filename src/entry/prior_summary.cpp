@@ -141,6 +141,7 @@ void parse_structure(prior_structure& ps, prior_design d, Rcpp::NumericMatrix& t
     if (s.cat_levels_list.isNull()) fail("cat_levels_list must give the levels of every categorical predictor");
     parse_cat_levels(ps.cat_levels, d.p_cat, s.cat_levels_list);
     parse_graphs(ps.edges, d.p_cat, s.edge_mat_list);
+    check_cut_type(s.cut_type, ps.edges);
     check_levels(tX_cat, ps.cat_levels, "tX_cat");
     prepare_level_graphs(ps.level_graphs, ps.edges, ps.cat_levels);
   }

@@ -137,6 +137,7 @@ void sampler_frame::parse_structure() {
     parse_cat_levels(cat_levels, p_cat, structure.cat_levels_list);
     if (chain.save_trees) check_writable_levels(cat_levels);
     parse_graphs(edges, p_cat, structure.edge_mat_list);
+    check_cut_type(structure.cut_type, edges);
     if (static_cast<int>(cat_levels.size()) < p_cat)
       fail("cat_levels_list must give the levels of every categorical predictor");
     check_levels(design.tX_cat_train, cat_levels, "tX_cat_train");

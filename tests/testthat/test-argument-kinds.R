@@ -304,8 +304,7 @@ test_that("a number that is not whole, where whole numbers are read, is refused 
   expect_refused_untouched(base, "drawTree", list(tX_cat = replace(base$drawTree$tX_cat + 0, 3, -3e9)),
                            "tX_cat: expected an integer matrix, got -3000000000 at row 1, column 2 (beyond the range of int)")
   expect_refused_untouched(base, "single_fit", list(tX_cat_train = replace(base$single_fit$tX_cat_train + 0, 2, NaN)),
-                           paste("tX_cat_train: categorical predictor 2 of observation 1 has level code NA, which is not",
-                                 "among the levels given for it"))
+                           "tX_cat_train must not hold NA: categorical predictor 2 of observation 1 is NA")
 })
 
 test_that("a complex number with an imaginary part is refused as given wherever a number is read", {
@@ -423,14 +422,14 @@ test_that("messages say what the value is and what it should be", {
     list("multi_predict", list(link = 2L), "link: expected a single character string, got an integer vector of length 1"),
     list("drawTree", list(nd = 1i), "nd: expected a whole number, got 0+1i"))
   for (cs in cases) expect_refused_untouched(base, cs[[1]], cs[[2]], cs[[3]])
-  # an unknown cut type: the message stays as it is, the line before it shows
-  # the value
-  # (the root splits on the one predictor, whose four levels form a path)
+  # an unknown cut type with a level graph: the message stays as it is, the
+  # line before it shows the value and the predictor whose graph needs it
   one_graph <- list(tX_cont = matrix(numeric(0), 0, 0), tX_cat = d$tXk[1, , drop = FALSE], incl_mat = matrix(1L, 1, 1),
                     cat_levels_list = list(0:3), edge_mat_list = list(rbind(c(0, 1), c(1, 2), c(2, 3))), nest_list = NULL,
                     nest_v = FALSE, nest_c = FALSE, cut_type = NA, alpha = 1, beta = 100, nd = 1L)
   line <- capture.output(err <- tryCatch(call_with(base, "drawTree", one_graph), error = conditionMessage))
-  expect_identical(line, "[graph_partition]: cut_type = NA")
+  expect_identical(line, paste("cut_type = NA, but edge_mat_list gives a level graph for categorical predictor 1;",
+                               "cut_type must be 1 (spectral), 2, 3 or 4 (spanning-tree cuts)"))
   expect_identical(err, "[graph_partition]: cut_type must be in 1, 2, 3, or 4")
   line <- capture.output(err <- tryCatch(call_with(base, "drawTree", list(nest_v_option = NA)), error = conditionMessage))
   expect_identical(line, "[compute_nested_theta]: nest_v_option = NA")

@@ -186,11 +186,16 @@ test_that("level graphs shape the splits", {
   expect_equal(res$kernel[1, 2], 1)
   expect_equal(res$kernel[3, 4], 1)
   expect_equal(res$kernel[2, 3], mean(res$num_leafs == 1))
-  # An unknown cut type fails when a connected graph is cut.
-  msg <- tryCatch(draw_tree_prior(tX_cat = matrix(0:3, 1, 4), cat_levels_list = list(0:3),
-                                  edge_mat_list = list(cbind(0:2, 1:3)), cut_type = 7L, alpha = 1, beta = 100,
-                                  nd = 1L), error = conditionMessage)
+  # An unknown cut type with a level graph is refused before any tree is drawn.
+  set.seed(2)
+  seed <- .Random.seed
+  line <- capture.output(msg <- tryCatch(draw_tree_prior(tX_cat = matrix(0:3, 1, 4), cat_levels_list = list(0:3),
+                                                         edge_mat_list = list(cbind(0:2, 1:3)), cut_type = 7L, alpha = 1,
+                                                         beta = 100, nd = 1L), error = conditionMessage))
   expect_identical(msg, "[graph_partition]: cut_type must be in 1, 2, 3, or 4")
+  expect_identical(line, paste("cut_type = 7, but edge_mat_list gives a level graph for categorical predictor 1;",
+                               "cut_type must be 1 (spectral), 2, 3 or 4 (spanning-tree cuts)"))
+  expect_identical(.Random.seed, seed)
 })
 
 test_that("nestings steer the split variables and levels", {
@@ -271,7 +276,7 @@ test_that("limits are checked before any tree is drawn", {
     list(args = list(tX_cat = matrix(c(0L, 1L, 2L, 5L), 2, 2), cat_levels_list = list(0:2, 0:2)),
          msg = "tX_cat: categorical predictor 2 of observation 2 has level code 5, which is not among the levels given for it"),
     list(args = list(tX_cat = matrix(c(0L, NA, 1L, 1L), 2, 2), cat_levels_list = list(0:2, 0:2)),
-         msg = "tX_cat: categorical predictor 2 of observation 1 has level code NA, which is not among the levels given for it"),
+         msg = "tX_cat must not hold NA: categorical predictor 2 of observation 1 is NA"),
     list(args = list(tX_cat = matrix(c(0L, 1L, 1L, 0L), 2, 2)),
          msg = "cat_levels_list must give the levels of every categorical predictor"),
     list(args = list(tX_cat = matrix(c(0L, 1L, 1L, 0L), 2, 2), cat_levels_list = list(0:1, integer(0))),

@@ -285,6 +285,17 @@ walk_out_of_steps <- local({
     if (inherits(seen, "error")) stop(seen) else seen
   }
 })
+# cut_type 5 with a level graph (a path over the three levels) on the
+# categorical predictor.
+cut_type_5_with_a_graph <- function(r) {
+  graph <- list(cbind(0:1, 1:2))
+  if (r == "drawTree") draw_tree_with(edge_mat_list = graph, cut_type = 5L)
+  else fit_with(r, edge_mat_list = graph, cut_type = 5L)
+}
+# The categorical predictor's level codes given as `levels`.
+levels_with <- function(r, levels) {
+  if (r == "drawTree") draw_tree_with(cat_levels_list = levels) else fit_with(r, cat_levels_list = levels)
+}
 # The spectral cut over weights beyond its arithmetic.
 spectral_cut_of_far_weights <- function(r) {
   set.seed(1)
@@ -463,12 +474,18 @@ error_quotes <- c(
     quote_of(c("single_fit", "single_fit_heteroskedastic", "multi_fit", "multi_fit_heteroskedastic"),
              "Y_train must be finite: element 3 is NaN, NA or infinite",
              function(r) fit_with(r, Y_train = set_at(3, NA))),
-    quote_of(c("single_logit_fit", "single_poisson_fit"), "Y_train must not be NA: element 4 is NA",
-             function(r) fit_with(r, Y_train = set_at(4, NA))),
-    quote_of("multi_logit_fit", "Y_train must hold 0 or 1 for logit regression: element 4 is 2",
+    quote_of(c("single_logit_fit", "multi_logit_fit"),
+             paste("Y_train must hold 0 or 1 for logit regression: element 4 is 2 (a two-level factor f gives 0 and 1",
+                   "as as.integer(f) - 1L)"),
              function(r) fit_with(r, Y_train = set_at(4, 2L))),
-    quote_of("multi_poisson_fit", "Y_train must hold counts of 0 or more for Poisson regression: element 3 is -2",
+    quote_of("single_logit_fit", "element 1 is -1", function(r) fit_with(r, Y_train = function(y) 2L * y - 1L),
+             as = "part"),
+    quote_of(c("single_logit_fit", "multi_logit_fit"), "element 4 is NA", function(r) fit_with(r, Y_train = set_at(4, NA)),
+             as = "part"),
+    quote_of(c("single_poisson_fit", "multi_poisson_fit"),
+             "Y_train must hold counts of 0 or more for Poisson regression: element 3 is -2",
              function(r) fit_with(r, Y_train = set_at(3, -2L))),
+    quote_of("single_poisson_fit", "element 3 is NA", function(r) fit_with(r, Y_train = set_at(3, NA)), as = "part"),
     quote_of("single_probit_fit", "For probit regression, all outcomes must be 1 or 0.",
              function(r) fit_with(r, Y_train = set_at(3, 2L))),
     quote_of("single_probit_fit", " Outcome for observation i = 3 is 2",
@@ -545,9 +562,21 @@ error_quotes <- c(
     quote_of(fits, paste("tX_cat_train: categorical predictor 1 of observation 1 has level code 6, which is not among",
                          "the levels given for it"),
              function(r) fit_with(r, tX_cat_train = car_cylinders, shape = fit_shape(n = 32L))),
+    quote_of(fits, "tX_cat_train must not hold NA: categorical predictor 1 of observation 5 is NA",
+             function(r) fit_with(r, tX_cat_train = set_at(5, NA))),
     # the structure lists
     quote_of(fits, "cat_levels_list must give the levels of every categorical predictor",
              function(r) fit_with(r, cat_levels_list = NULL)),
+    quote_of(c(fits, "drawTree"), "cat_levels_list: expected a whole number, got NA at element 1, entry 3",
+             function(r) levels_with(r, list(c(0L, 1L, NA)))),
+    quote_of(c(fits, "drawTree"), "got NaN", function(r) levels_with(r, list(c(0, 1, NaN))), as = "part"),
+    quote_of(c(fits, "drawTree"), "got Inf at element 1, entry 3 (beyond the range of int)",
+             function(r) levels_with(r, list(c(0, 1, Inf))), as = "part"),
+    quote_of(fits, paste("cat_levels_list: level code 3 of categorical predictor 1 cannot be written in a tree text;",
+                         "with save_trees the codes of a predictor with 3 levels must be 0 to 2 (for the codes 1 to K",
+                         "of a factor f, pass as.integer(f) - 1L)"),
+             function(r) fit_with(r, cat_levels_list = list(1:3), tX_cat_train = function(x) x + 1L,
+                                  tX_cat_test = function(x) x + 1L, save_trees = TRUE)),
     quote_of(fits, "cat_levels_list must have size equal to p_cat!",
              function(r) fit_with(r, cat_levels_list = list(0:2, 0:2))),
     quote_of(fits, "[parse_cat_levels]: p_cat = 1 cat_levels_list.size() = 2",
@@ -565,6 +594,11 @@ error_quotes <- c(
     quote_of(fits, "nest_list: hi_lo_pair must name two categorical predictors",
              function(r) fit_with(r, nest_list = list(list(c(0L, 2L), c(0L, 0L, 1L))))),
     # level graphs
+    quote_of(c(fits, "drawTree"), "[graph_partition]: cut_type must be in 1, 2, 3, or 4", cut_type_5_with_a_graph),
+    quote_of(c(fits, "drawTree"),
+             paste("cut_type = 5, but edge_mat_list gives a level graph for categorical predictor 1; cut_type must be",
+                   "1 (spectral), 2, 3 or 4 (spanning-tree cuts)"),
+             cut_type_5_with_a_graph, as = "line"),
     quote_of(c(fits, "drawTree"), held_walk_message, walk_held_by_weights),
     quote_of(c(fits, "drawTree"), "may need to increase number of steps allowed for inner loop!", walk_out_of_steps),
     quote_of(c(fits, "drawTree"), "could not generate nontrivial graph partition!", spectral_cut_of_far_weights),
@@ -593,6 +627,8 @@ error_quotes <- c(
              function(r) draw_tree_with(tX_cont = no_cont(), tX_cat = car_cylinders)),
     quote_of("drawTree", "cat_levels_list must give the levels of every categorical predictor",
              function(r) draw_tree_with(cat_levels_list = NULL)),
+    quote_of("drawTree", "tX_cat must not hold NA: categorical predictor 1 of observation 5 is NA",
+             function(r) draw_tree_with(tX_cat = set_at(5, NA))),
     quote_of("drawTree", "tX_cont must not hold NaN or NA: predictor 1 of observation 1 is NaN or NA",
              function(r) draw_tree_with(tX_cont = set_at(1, NA))),
     quote_of("drawTree", paste("tX_cont: continuous predictor 1 has no cutpoints (cutpoints_list is NULL), so its",
@@ -668,7 +704,7 @@ error_quotes <- c(
              function(r) single_predict_with(tX_cont = set_at(4, NA))),
     quote_of("multi_predict", "tX_cont must not hold NaN or NA: predictor 1 of observation 3 is NaN or NA",
              function(r) multi_predict_with(tX_cont = set_at(5, NA))),
-    quote_of(predicts, "tX_cat must not hold NA: predictor 1 of observation 3 is NA",
+    quote_of(predicts, "tX_cat must not hold NA: categorical predictor 1 of observation 3 is NA",
              function(r) predict_with(r, tX_cat = set_at(3, NA))),
     quote_of("single_predict", paste("tX_cat: predictor 1 of observation 2 has level code 7, outside the levels 0 to 2",
                                      "that the rule at tree_draws: draw 1, tree 4, node 2 knows; the new data must use",

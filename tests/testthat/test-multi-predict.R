@@ -213,7 +213,7 @@ test_that("level codes that no stored rule knows, and NA codes, are refused nami
     # the log-variance ensemble (ensemble 3) reads the codes too
     list(d = list(list(c(t_cont, t_cont), t_cont, t_cat)), Xk = codes(4L, 4), het = TRUE, msg = known(4, 4, 1, 3, 1, 1)),
     list(d = list(list(c(t_cont, t_cont), t_cont, t_cat)), Xk = codes(4L, 4), het = FALSE, msg = NULL),
-    list(d = list(42), Xk = codes(NA, 3), het = FALSE, msg = "tX_cat must not hold NA: predictor 1 of observation 3 is NA"))
+    list(d = list(42), Xk = codes(NA, 3), het = FALSE, msg = "tX_cat must not hold NA: categorical predictor 1 of observation 3 is NA"))
   for (cs in cases) {
     out <- capture.output(res <- tryCatch(mp(cs$d, tZ, Xc, cs$Xk, M, heteroskedastic = cs$het), error = identity))
     if (is.null(cs$msg)) expect_false(anyNA(res$fit)) else expect_identical(conditionMessage(res), cs$msg)

@@ -205,8 +205,8 @@ test_that("level codes that no stored rule knows are refused naming the matrix, 
     list(draws = list(no_levels), Xk = codes(0L),
          msg = "tX_cat: predictor 1 of observation 1 has level code 0, but the rule at tree_draws: draw 1, tree 1, node 1 knows no levels; the new data must use the level codes of the fit"),
     # NA is refused before any draw is read (the draw is not even text)
-    list(draws = list(42), Xk = codes(NA), msg = "tX_cat must not hold NA: predictor 1 of observation 2 is NA"),
-    list(draws = list(t_cat), Xk = rbind(codes(1L), c(0L, 1L, NA, 0L)), msg = "tX_cat must not hold NA: predictor 2 of observation 3 is NA"))
+    list(draws = list(42), Xk = codes(NA), msg = "tX_cat must not hold NA: categorical predictor 1 of observation 2 is NA"),
+    list(draws = list(t_cat), Xk = rbind(codes(1L), c(0L, 1L, NA, 0L)), msg = "tX_cat must not hold NA: categorical predictor 2 of observation 3 is NA"))
   for (cs in cases) {
     Xc_case <- if (is.null(cs$Xc)) no_cont else cs$Xc
     M <- if (is.null(cs$M)) 1L else cs$M
