@@ -166,9 +166,10 @@ A named list:
       a pair not in the table, \code{("binomial", "probit")} included; console line \samp{Model fit object cointains family = binomial and link = probit}.
     \item \code{tZ must be finite: modifier 1 of observation 3 is NaN, NA or infinite}:
       the fits refuse such modifiers with the same words.
-    \item \code{tree_draws: draw 1, ensemble 2, tree 1, node 1: cutpoint nan is not a finite number}:
-      a continuous rule whose cutpoint is \code{NaN}, infinite or beyond the range of a double (\samp{1e400}); a
-      damaged or hand-written text. In the log-variance ensemble it would make every sd \code{NaN}.
+    \item \code{tree_draws: draw 1, ensemble 2, tree 1, node 1: cutpoint nan is not a number}:
+      a continuous rule whose cutpoint is \code{NaN}; a damaged or hand-written text. In the log-variance ensemble it
+      would make every sd \code{NaN}. An infinite cutpoint (a fit given infinite cutpoints writes them) sends every
+      value the same way.
     \item \code{tX_cont must not hold NaN or NA: predictor 1 of observation 3 is NaN or NA}
     \item \code{tX_cat must not hold NA: categorical predictor 1 of observation 3 is NA}:
       a missing level code; it is refused before any draw is read.

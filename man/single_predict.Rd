@@ -159,9 +159,9 @@ observations of the fit, the matrix equals the fit's \code{"fit_test"}.
     \item \code{tX_cat: predictor 1 of observation 2 has level code 7, outside the levels 0 to 2 that the rule at tree_draws: draw 1, tree 4, node 2 knows; the new data must use the level codes of the fit}:
       a level code (here 7, or a negative one) that the fit never had: raw values instead of the fit's codes, or a level new since the fit. Refused when a stored rule on that predictor meets it; a code within the rule's levels that is in neither of its sets (a hand-written text) still gives \code{NaN} and the console line \samp{[get_bn]: could not find value of categorical predictor in either left or right cutset!}.
     \item \code{print_every must be at least 1, got 0}
-    \item \code{tree_draws: draw 1, tree 1, node 1: cutpoint nan is not a finite number}:
-      a continuous rule whose cutpoint is \code{NaN}, infinite or beyond the range of a double (\samp{1e400}), which would
-      place no observation or every one on the same side; a damaged or hand-written text.
+    \item \code{tree_draws: draw 1, tree 1, node 1: cutpoint nan is not a number}:
+      a continuous rule whose cutpoint is \code{NaN}, which would place no observation; a damaged or hand-written
+      text. An infinite cutpoint (a fit given infinite cutpoints writes them) sends every value the same way.
     \item \code{mistake in reading in tree}:
       a leaf without a value line (console line \samp{[read_tree]: we didn't read a leaf node with nid3}); when the draw
       held numbers rather than texts, a further console line says what to pass:

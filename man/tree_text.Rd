@@ -65,7 +65,10 @@ level graphs, nestings) is not needed to evaluate a stored tree.
       in neither set (or in both), possible only in a hand-written text,
       cannot be routed: its value is \code{NaN}, with a console line.
     \item Values and cutpoints are written with up to 32 significant digits,
-      so they read back exactly. Both must be finite numbers.
+      so they read back exactly. Leaf values must be finite numbers;
+      cutpoints must be numbers: an infinite one, which a fit given infinite
+      cutpoints writes (\code{inf}, \code{-inf}), sends every finite value
+      the same way (left of \code{inf}, right of \code{-inf}).
     \item Level sets are hexadecimal: \code{K \%/\% 4 + 1} lowercase digits;
       digit i (from 0) holds levels 4i, 4i + 1, 4i + 2 and 4i + 3 as the bit
       values 8, 4, 2 and 1. With K = 3, \{0, 2\} is \code{a} and \{1\} is
@@ -91,10 +94,8 @@ level graphs, nestings) is not needed to evaluate a stored tree.
       value inf is not a finite number"}: a leaf value that is NaN, infinite
       or beyond the range of a double (\samp{1e400}).
     \item \code{"tree_draws: draw 1, tree 1, node 1: cutpoint nan is not a
-      finite number"}: a continuous rule whose cutpoint is NaN (which places
-      no observation), infinite or beyond the range of a double (which send
-      every observation the same way); the node is named, the first such
-      rule in pre-order. In \code{multi_predict} the place reads
+      number"}: a continuous rule whose cutpoint is NaN, which places no
+      observation; the node is named, the first such rule in pre-order. In \code{multi_predict} the place reads
       \samp{tree_draws: draw 1, ensemble 2, tree 1, node 3}.
     \item \code{"[read_tree]: malformed tree text: expected a node id"}, and
       other endings after \code{"malformed tree text: "}: a line of no known

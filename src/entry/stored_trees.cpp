@@ -177,8 +177,7 @@ void stored_ensemble::evaluate(SEXP texts_in, int M, int draw, std::vector<doubl
       throw std::runtime_error(msg.str());
     } catch (const cutpoint_error& e) {
       std::ostringstream msg;
-      msg << place(draw) << ", tree " << t + 1 << ", node " << e.nid << ": cutpoint " << e.word
-          << " is not a finite number";
+      msg << place(draw) << ", tree " << t + 1 << ", node " << e.nid << ": cutpoint " << e.word << " is not a number";
       throw std::runtime_error(msg.str());
     } catch (const std::exception&) {
       // texts that are not a fit's: the reader's own lines, then what to pass

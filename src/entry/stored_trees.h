@@ -72,9 +72,10 @@ public:
   // the draw's element of tree_draws as given (texts itself in a single fit).
   // With other than M texts prints "iter = " draw " # tree strings = " k and a
   // line naming the draw, the count against M and what to pass, and stops; a
-  // leaf value or cutpoint that is not a finite number stops with the draw,
-  // the tree and the line or node named; texts that cannot be read and are
-  // not laid out as a fit's (layout_hint) get that line after the reader's;
+  // leaf value that is not a finite number, or a cutpoint that is not a
+  // number, stops with the draw, the tree and the line or node named; texts
+  // that cannot be read and are not laid out as a fit's (layout_hint) get
+  // that line after the reader's;
   // a level code that a rule reached does not know (outside its levels
   // 0 .. K-1 and in neither set) stops naming the observation and the rule.
   // Leaves the ensemble's output at every observation in fit.

@@ -227,7 +227,7 @@ leaf_value_error::leaf_value_error(int line_, const std::string& word_)
 
 cutpoint_error::cutpoint_error(int nid_, const std::string& word_)
     : std::runtime_error("[read_tree]: cutpoint " + word_ + " at node " + std::to_string(nid_) +
-                         " is not a finite number!"),
+                         " is not a number!"),
       nid(nid_),
       word(word_) {}
 
@@ -276,7 +276,7 @@ void tree_text_reader::parse_line(const char* begin, const char* end, int order,
       decode_levels(digit_bits_, K, rw, rule_levels_.data() + r.lev, level_right);
     } else {
       if (!f.next_double(r.c, word_) || !f.next_int(r.var)) malformed_line(std::string(begin, end), "incomplete continuous rule");
-      if (!std::isfinite(r.c)) odd_words_.push_back(std::make_pair(line, word_));
+      if (std::isnan(r.c)) odd_words_.push_back(std::make_pair(line, word_));
     }
     rules_.push_back(r);
   }
@@ -306,7 +306,7 @@ void tree_text_reader::emit(int nid, flat_forest& forest) {
     node.K = r->K;
     forest.levels.insert(forest.levels.end(), rule_levels_.begin() + r->lev, rule_levels_.begin() + r->lev + r->nlev);
   } else {
-    if (!std::isfinite(r->c)) throw cutpoint_error(nid, odd_word(r->line));
+    if (std::isnan(r->c)) throw cutpoint_error(nid, odd_word(r->line));
     node.value = r->c;
   }
   forest.nodes.push_back(node);

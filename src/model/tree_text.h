@@ -39,9 +39,11 @@ public:
   std::string word;
 };
 
-// Raised by the readers for a continuous rule whose cutpoint is not a finite
-// number (no observation can be placed against it): `nid` is the rule's
-// node, `word` the cutpoint as written.
+// Raised by the readers for a continuous rule whose cutpoint is not a number
+// (NaN compares false with everything, so no observation can be placed
+// against it): `nid` is the rule's node, `word` the cutpoint as written. An
+// infinite cutpoint, which a fit given infinite cutpoints writes, sends every
+// finite value one way and is read as it stands.
 class cutpoint_error : public std::runtime_error {
 public:
   cutpoint_error(int nid, const std::string& word);
@@ -52,9 +54,10 @@ public:
 // Reads tree texts into a flat forest in one pass over each text (plus a sort
 // of its node ids), with read_tree's results, console lines and errors. A
 // categorical rule's level strings are checked against its level count before
-// any room is made for its levels. A leaf value or a cutpoint that is not a
-// finite number (nan, inf, or beyond the range of double) is refused
-// (leaf_value_error, cutpoint_error), the first in pre-order.
+// any room is made for its levels. A leaf value that is not a finite number
+// (nan, inf, or beyond the range of double) or a cutpoint that is not a
+// number is refused (leaf_value_error, cutpoint_error), the first in
+// pre-order.
 // Its buffers are reused from text to text. When `hook` is given it is called
 // after every `hook_lines` lines read, across texts (an interrupt check
 // during long reads). After an error the forest holds a partial tree.

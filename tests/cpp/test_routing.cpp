@@ -44,8 +44,8 @@ int split_side(const rule_t& rule, const data_info& di) {
 
 // Where the flat-tree evaluator sends it: the one-rule tree's leaves are -1
 // (left) and +1 (right), read back from the tree's text. The reader refuses a
-// cutpoint that is not a finite number; the evaluator is then given the
-// forest of that text as the reader would build it.
+// cutpoint that is not a number; the evaluator is then given the forest of
+// that text as the reader would build it.
 int flat_side(const rule_t& rule, data_info& di, int levels) {
   tree t;
   t.birth(1, rule);
@@ -59,7 +59,7 @@ int flat_side(const rule_t& rule, data_info& di, int levels) {
   const std::string text = write_tree(t, tpi, conv);
   flat_forest forest;
   tree_text_reader reader(conv);
-  if (!rule.is_cat && !std::isfinite(rule.c)) {
+  if (!rule.is_cat && std::isnan(rule.c)) {
     EXPECT_THROW(reader.read(text.data(), text.size(), forest), cutpoint_error);
     forest.clear();
     forest.roots.push_back(0);

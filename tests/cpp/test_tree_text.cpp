@@ -356,42 +356,38 @@ TEST(TreeText, LeafValuesThatAreNotFiniteNumbersAreRefused) {
   EXPECT_EQ(t.right->mu, -std::numeric_limits<double>::max());
 }
 
-// A continuous rule whose cutpoint is not a finite number places no
-// observation (NaN compares false with everything, an infinite cutpoint sends
-// every finite value one way): the reader refuses it, naming the rule's node,
-// the first such rule in pre-order, and leaves the caller's tree as it was.
-// Only the rule that takes effect (the first line of its node) counts.
-TEST(TreeText, CutpointsThatAreNotFiniteNumbersAreRefused) {
+// A continuous rule whose cutpoint is not a number places no observation
+// (NaN compares false with everything): the reader refuses it, naming the
+// rule's node, the first such rule in pre-order, and leaves the caller's tree
+// as it was. Only the rule that takes effect (the first line of its node)
+// counts. An infinite cutpoint, which a fit given infinite cutpoints writes,
+// is read as it stands (below).
+TEST(TreeText, CutpointsThatAreNotNumbersAreRefused) {
   const refused_text cases[] = {
-      {"1 r 0 nan 0\n2 m 1 \n3 m 2 \n", "[read_tree]: cutpoint nan at node 1 is not a finite number!"},
-      {"1 r 0 NaN 0\n2 m 1 \n3 m 2 \n", "[read_tree]: cutpoint NaN at node 1 is not a finite number!"},
-      {"1 r 0 inf 0\n2 m 1 \n3 m 2 \n", "[read_tree]: cutpoint inf at node 1 is not a finite number!"},
-      {"1 r 0 -inf 0\n2 m 1 \n3 m 2 \n", "[read_tree]: cutpoint -inf at node 1 is not a finite number!"},
-      {"1 r 0 -Infinity 0\n2 m 1 \n3 m 2 \n", "[read_tree]: cutpoint -Infinity at node 1 is not a finite number!"},
-      {"1 r 0 1e400 0\n2 m 1 \n3 m 2 \n", "[read_tree]: cutpoint 1e400 at node 1 is not a finite number!"},
-      {"1 r 0 -1e309 0\n2 m 1 \n3 m 2 \n", "[read_tree]: cutpoint -1e309 at node 1 is not a finite number!"},
+      {"1 r 0 nan 0\n2 m 1 \n3 m 2 \n", "[read_tree]: cutpoint nan at node 1 is not a number!"},
+      {"1 r 0 NaN 0\n2 m 1 \n3 m 2 \n", "[read_tree]: cutpoint NaN at node 1 is not a number!"},
+      {"1 r 0 -nan 0\n2 m 1 \n3 m 2 \n", "[read_tree]: cutpoint -nan at node 1 is not a number!"},
       // below the root, lines in any order: the node is named, not the line
-      {"3 r 0 nan 1\n1 r 0 0.5 0\n2 m 1 \n6 m 1 \n7 m 2 \n", "[read_tree]: cutpoint nan at node 3 is not a finite number!"},
+      {"3 r 0 nan 1\n1 r 0 0.5 0\n2 m 1 \n6 m 1 \n7 m 2 \n", "[read_tree]: cutpoint nan at node 3 is not a number!"},
       // pre-order: the rule at node 2 comes before the leaf at node 3
-      {"1 r 0 0.5 0\n2 r 0 inf 0\n4 m 1 \n5 m 2 \n3 m nan \n",
-       "[read_tree]: cutpoint inf at node 2 is not a finite number!"},
-      {"1 r 0 0.5 0\n2 m nan \n3 r 0 inf 0\n6 m 1 \n7 m 2 \n",
+      {"1 r 0 0.5 0\n2 r 0 nan 0\n4 m 1 \n5 m 2 \n3 m inf \n", "[read_tree]: cutpoint nan at node 2 is not a number!"},
+      {"1 r 0 0.5 0\n2 m nan \n3 r 0 nan 0\n6 m 1 \n7 m 2 \n",
        "[read_tree]: leaf value nan on line 2 is not a finite number!"},
       // the first rule of a node takes effect
-      {"1 r 0 inf 0\n1 r 0 0.5 0\n2 m 1 \n3 m 2 \n", "[read_tree]: cutpoint inf at node 1 is not a finite number!"},
+      {"1 r 0 nan 0\n1 r 0 0.5 0\n2 m 1 \n3 m 2 \n", "[read_tree]: cutpoint nan at node 1 is not a number!"},
   };
   for (const refused_text& rt : cases) expect_refused_tree_kept(rt.text, rt.message);
   set_str_conversion conv;
   // the reader of prediction raises its own type, with the node and the word
   tree_text_reader reader(conv);
   flat_forest forest;
-  const std::string text = "1 r 0 0.5 0\n2 m 1 \n3 r 0 -inf 1\n6 m 1 \n7 m 2 \n";
+  const std::string text = "1 r 0 0.5 0\n2 m 1 \n3 r 0 NaN 1\n6 m 1 \n7 m 2 \n";
   try {
     reader.read(text.data(), text.size(), forest);
     ADD_FAILURE() << "no cutpoint_error";
   } catch (const cutpoint_error& e) {
     EXPECT_EQ(e.nid, 3);
-    EXPECT_EQ(e.word, "-inf");
+    EXPECT_EQ(e.word, "NaN");
   }
   // a later rule for the same node is ignored, whatever its cutpoint; the
   // extremes of double are finite
@@ -402,6 +398,18 @@ TEST(TreeText, CutpointsThatAreNotFiniteNumbersAreRefused) {
   std::string tiny = "1 r 0 1e-400 0\n2 m 1 \n3 m 2 \n";
   read_tree(u, tiny, conv);
   EXPECT_EQ(u.rule.c, 0.0);
+  // infinite cutpoints are read as they stand, by both readers
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::pair<const char*, double> infinite[] = {{"inf", inf}, {"-inf", -inf}, {"-Infinity", -inf},
+                                                     {"1e400", inf}, {"-1e309", -inf}};
+  for (const std::pair<const char*, double>& w : infinite) {
+    std::string text = std::string("1 r 0 ") + w.first + " 0\n2 m 1 \n3 m 2 \n";
+    read_tree(u, text, conv);
+    EXPECT_EQ(u.rule.c, w.second) << w.first;
+    flat_forest f;
+    reader.read(text.data(), text.size(), f);
+    EXPECT_EQ(f.nodes[0].value, w.second) << w.first;
+  }
 }
 
 TEST(TreeText, MalformedLinesAreRejected) {

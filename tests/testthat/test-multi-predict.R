@@ -326,16 +326,16 @@ test_that("an untransposed tZ, tX_cont or tX_cat is named", {
   }
 })
 
-# A cutpoint that is not a finite number in the log-variance ensemble would
-# give every sd NaN: refused naming the draw, the ensemble, the tree and node.
-test_that("a stored cutpoint that is not a finite number stops the call with its place", {
+# A cutpoint that is not a number in the log-variance ensemble would give
+# every sd NaN: refused naming the draw, the ensemble, the tree and node.
+test_that("a stored cutpoint that is not a number stops the call with its place", {
   cases <- list(
     list(list(list(draw1[[1]], draw1[[2]], "1 r 0 nan 0\n2 m 1 \n3 m 2 \n")), TRUE,
-         "tree_draws: draw 1, ensemble 3, tree 1, node 1: cutpoint nan is not a finite number"),
-    list(list(draw1, list(c(t_cont, "1 r 0 0.5 0\n2 r 0 -inf 1\n4 m 1 \n5 m 2 \n3 m 0 \n"), t_deep)), FALSE,
-         "tree_draws: draw 2, ensemble 1, tree 2, node 2: cutpoint -inf is not a finite number"),
-    list(list(list(draw1[[1]], "1 r 0 1e400 1\n2 m 1 \n3 m 2 \n")), FALSE,
-         "tree_draws: draw 1, ensemble 2, tree 1, node 1: cutpoint 1e400 is not a finite number"))
+         "tree_draws: draw 1, ensemble 3, tree 1, node 1: cutpoint nan is not a number"),
+    list(list(draw1, list(c(t_cont, "1 r 0 0.5 0\n2 r 0 NaN 1\n4 m 1 \n5 m 2 \n3 m 0 \n"), t_deep)), FALSE,
+         "tree_draws: draw 2, ensemble 1, tree 2, node 2: cutpoint NaN is not a number"),
+    list(list(list(draw1[[1]], "1 r 0 -nan 1\n2 m 1 \n3 m 2 \n")), FALSE,
+         "tree_draws: draw 1, ensemble 2, tree 1, node 1: cutpoint -nan is not a number"))
   for (cs in cases) {
     out <- capture.output(err <- tryCatch(mp(cs[[1]], tZ, Xc, Xk, M, heteroskedastic = cs[[2]]), error = identity))
     expect_identical(conditionMessage(err), cs[[3]])

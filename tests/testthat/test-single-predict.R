@@ -104,21 +104,18 @@ test_that("draws that are not laid out as texts say what to pass", {
   expect_identical(out, "[read_tree]: we didn't read a leaf node with nid3")
 })
 
-# A continuous rule at a cutpoint that is not a finite number places no
-# observation (NaN) or sends every one the same way: refused where it is read,
-# naming the draw, the tree and the node, the first in pre-order.
-test_that("a stored cutpoint that is not a finite number stops the call with its place", {
+# A continuous rule at a cutpoint that is not a number places no observation
+# (NaN compares false with everything): refused where it is read, naming the
+# draw, the tree and the node, the first in pre-order.
+test_that("a stored cutpoint that is not a number stops the call with its place", {
   cut_at <- function(c, v = 0) sprintf("1 r 0 %s %d\n2 m -1 \n3 m 2 \n", c, v)
   msg <- function(draw, tree, node, word)
-    sprintf("tree_draws: draw %d, tree %d, node %d: cutpoint %s is not a finite number", draw, tree, node, word)
+    sprintf("tree_draws: draw %d, tree %d, node %d: cutpoint %s is not a number", draw, tree, node, word)
   cases <- list(
     list(list(c(t_cat, cut_at("nan"))), msg(1, 2, 1, "nan")),
     list(list(c(cut_at("NaN"), t_cat)), msg(1, 1, 1, "NaN")),
-    list(list(c(t_cont, t_cat), c(t_cat, cut_at("inf", 1))), msg(2, 2, 1, "inf")),
-    list(list(c(cut_at("-inf"), t_cat)), msg(1, 1, 1, "-inf")),
-    list(list(c(cut_at("-Infinity"), t_cat)), msg(1, 1, 1, "-Infinity")),
-    list(list(c(cut_at("1e400"), t_cat)), msg(1, 1, 1, "1e400")),
-    list(list(c(t_cat, "1 r 0 0.5 0\n3 r 0 -1e309 1\n2 m 1 \n6 m 1 \n7 m 2 \n")), msg(1, 2, 3, "-1e309")),
+    list(list(c(t_cont, t_cat), c(t_cat, cut_at("-nan", 1))), msg(2, 2, 1, "-nan")),
+    list(list(c(t_cat, "1 r 0 0.5 0\n3 r 0 nan 1\n2 m 1 \n6 m 1 \n7 m 2 \n")), msg(1, 2, 3, "nan")),
     # pre-order: the rule at node 2 is met before the leaf at node 3
     list(list(c(t_cat, "1 r 0 0.5 0\n2 r 0 nan 1\n4 m 1 \n5 m 2 \n3 m inf \n")), msg(1, 2, 2, "nan")),
     list(list(c(t_cat, "1 r 0 0.5 0\n2 m inf \n3 r 0 nan 1\n6 m 1 \n7 m 2 \n")),
@@ -127,6 +124,11 @@ test_that("a stored cutpoint that is not a finite number stops the call with its
     out <- capture.output(err <- tryCatch(sp(cs[[1]], Xc, Xk, 2L, "gaussian", "identity"), error = identity))
     expect_identical(conditionMessage(err), cs[[2]])
     expect_identical(out, character(0))
+  }
+  # an infinite cutpoint sends every finite value one way: left of inf, right of -inf
+  for (w in c("inf", "Infinity", "1e400")) {
+    expect_identical(sp(list(cut_at(w)), Xc, no_cat, 1L, "gaussian", "identity"), matrix(-1, 1, 4), info = w)
+    expect_identical(sp(list(cut_at(paste0("-", w))), Xc, no_cat, 1L, "gaussian", "identity"), matrix(2, 1, 4), info = w)
   }
   # the extremes of double are finite cutpoints; a later rule line of a node is ignored
   res <- sp(list(c(cut_at("1.7976931348623157e308"), "1 r 0 -1.7976931348623157e308 0\n1 r 0 nan 0\n2 m -1 \n3 m 2 \n")),
