@@ -137,8 +137,9 @@ A named list:
       a vector (or \code{NULL}) where a single value belongs.
     \item \code{verbose: expected TRUE or FALSE, got NA}:
       likewise for every \code{TRUE}/\code{FALSE} argument, by its name.
-    \item \code{tX_cont has 3 columns but tX_cat has 32; both need one column per observation}:
-      often an untransposed matrix.
+    \item \code{tX_cat has 1 column but tX_cont has 32 (one column per observation; is it transposed?)}:
+      an untransposed matrix, named when its row count is the other's column count; both are named when that
+      does not decide: \samp{tX_cont has 5 columns but tX_cat has 4 (one column per observation; is tX_cont or tX_cat transposed?)}.
     \item \code{tX_cont and tX_cat are both empty: drawing trees needs at least one predictor}
     \item \code{tX_cat: categorical predictor 1 of observation 1 has level code 6, which is not among the levels given for it}:
       raw values instead of level codes.

@@ -239,21 +239,26 @@ as doubles.
     \item \code{verbose: expected TRUE or FALSE, got NA}:
       likewise for every \code{TRUE}/\code{FALSE} argument, by its name.
     \item \code{M has 1 elements but there are 2 ensembles (rows of tZ_train)}:
-      \code{M}, \code{alpha}, \code{beta}, \code{mu0} or \code{tau} (named in the message) has fewer elements than there are ensembles. When R is the number of observations, \code{tZ_train} was not transposed.
-    \item \code{tX_cont_train has 12 columns but tZ_train has 11 columns}:
-      the predictor matrix is not transposed, or it and \code{tZ_train} describe different observations; likewise \code{tX_cat_train}.
+      \code{M}, \code{alpha}, \code{beta}, \code{mu0} or \code{tau} (named in the message) has fewer elements than there are ensembles. (An untransposed \code{tZ_train}, whose rows would be taken for ensembles, is named by the comparison of observation counts before.)
+    \item \code{tX_cont_train has 3 columns but tZ_train has 50 (one column per training observation; is it transposed?)}:
+      the predictor matrix is not transposed: it needs one \emph{column} per observation, as \code{tZ_train} has; likewise
+      \code{tX_cat_train}. The observation counts of \code{tZ_train}, \code{tX_cont_train} and \code{tX_cat_train} are
+      compared before any other shape, and the one that disagrees is named: the odd one out, or else the matrix whose row
+      count is the other's count (\samp{tZ_train has 2 columns but tX_cont_train has 50 (one column per training observation; is it transposed?)});
+      both when that does not decide, as for matrices that describe different observations:
+      \samp{tZ_train has 11 columns but tX_cont_train has 12 (one column per training observation; is tZ_train or tX_cont_train transposed?)}.
     \item \code{Y_train has 49 elements but tZ_train has 50 columns (one per training observation)}:
       fewer outcomes than observations, or more (\samp{Y_train has 51 elements}): one outcome per column of \code{tZ_train}.
     \item \code{incl_mat must have at least 1 rows (one per predictor) and 2 columns (one per ensemble), got 1 x 1}:
-      \code{incl_mat} too small, or a predictor matrix passed untransposed (every observation then counts as a predictor).
+      \code{incl_mat} too small.
     \item \code{At least one covariate needed for each ensemble!}:
       a column of \code{incl_mat} holds no 1; the console line before it names the ensemble, counting from 0: \samp{Ensemble r = 1 no covariates detected!}.
     \item \code{tZ_test must have 1 rows like tZ_train (one per ensemble), got 2}:
       test modifiers for other ensembles.
     \item \code{tX_cont_test must have 1 row, one per predictor of tX_cont_train (test observations are its columns), got 3 x 5}:
       a test matrix not transposed, or with other predictors than the training one; likewise \code{tX_cat_test}.
-      A test matrix with another number of test observations (columns) than tZ_test reads
-      \samp{tX_cat_test has 4 columns but tZ_test has 5 columns (one per test observation)}.
+      The test data's observation counts are compared first, as the training data's:
+      \samp{tX_cat_test has 4 columns but tZ_test and tX_cont_test have 5 (one column per test observation; is it transposed?)}.
     \item \code{tZ_train must be finite: modifier 2 of observation 3 is NaN, NA or infinite}:
       likewise \code{tZ_test}.
     \item \code{tX_cont_train must not hold NaN or NA: predictor 2 of observation 7 is NaN or NA}:

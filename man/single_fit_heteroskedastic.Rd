@@ -253,12 +253,18 @@ as doubles.
       \code{incl_mat} or \code{incl_sigma} selects no predictor; the console line before it names the ensemble (0 mean, 1 log-variance): \samp{Ensemble r = 1 no covariates detected!}.
     \item \code{incl_sigma must hold at least one selection flag per predictor (4)}:
       likewise \code{incl_mat}.
-    \item \code{tX_cont_train has 4 columns but there are 27 training outcomes}:
-      the predictor matrix is not transposed (it needs one \emph{column} per observation), or \code{Y_train} and the predictors differ in length; likewise \code{tX_cat_train}.
+    \item \code{tX_cont_train has 4 columns but Y_train has 27 elements (one column per training observation; is it transposed?)}:
+      the predictor matrix is not transposed: it needs one \emph{column} per observation, one per element of \code{Y_train}.
+      The observation counts of \code{Y_train}, \code{tX_cont_train} and \code{tX_cat_train} are compared before any
+      other shape, and the one that disagrees is named: the odd one out
+      (\samp{tX_cat_train has 1 column but Y_train and tX_cont_train have 27 (one column per training observation; is it transposed?)};
+      \samp{Y_train has 26 elements but tX_cont_train and tX_cat_train have 27 columns (one per training observation)}),
+      or else the matrix whose row count is the other's count. When that does not decide, both are named:
+      \samp{Y_train has 26 elements but tX_cont_train has 27 columns (one column per training observation; is tX_cont_train transposed?)}.
     \item \code{tX_cont_test must have 4 rows, one per predictor of tX_cont_train (test observations are its columns), got 3 x 5}:
       a test matrix not transposed, or with other predictors than the training one; likewise \code{tX_cat_test}.
-      A test matrix with another number of test observations (columns) than tX_cont_test reads
-      \samp{tX_cat_test has 4 columns but tX_cont_test has 5 columns (one per test observation)}.
+      The test matrices' observation counts are compared first, as the training ones':
+      \samp{tX_cont_test has 4 columns but tX_cat_test has 5 (one column per test observation; is it transposed?)}.
     \item \code{tX_cont_train must not hold NaN or NA: predictor 2 of observation 7 is NaN or NA}:
       likewise the test matrix; impute or drop such observations.
     \item \code{tX_cont_train: continuous predictor 1 has no cutpoints (cutpoints_list is NULL), so its splits are drawn from [-1, 1], but its values range from 1.513 to 5.424; rescale it into [-1, 1] or pass cutpoints for it}:

@@ -282,6 +282,11 @@ tree_draw_values <- function() {
     "categorical predictor 99" = one("1 r 1 99 4 c0 30 \n2 m 1 \n3 m 2 \n"),
     "categorical predictor -1" = one("1 r 1 -1 4 c0 30 \n2 m 1 \n3 m 2 \n"),
     "NaN cutpoint" = one("1 r 0 nan 0\n2 m 1 \n3 m 2 \n"), "Inf leaf" = one("1 m inf \n"),
+    "cutpoint NaN (capitalised)" = one("1 r 0 NaN 0\n2 m 1 \n3 m 2 \n"),
+    "cutpoint inf" = one("1 r 0 inf 0\n2 m 1 \n3 m 2 \n"), "cutpoint -inf" = one("1 r 0 -inf 0\n2 m 1 \n3 m 2 \n"),
+    "cutpoint 1e400" = one("1 r 0 1e400 0\n2 m 1 \n3 m 2 \n"), "cutpoint -Infinity" = one("1 r 0 -Infinity 0\n2 m 1 \n3 m 2 \n"),
+    "cutpoint nan below the root" = one("1 r 0 0.5 0\n2 m 1 \n3 r 0 nan 1\n6 m 1 \n7 m 2 \n"),
+    "cutpoint nan in a later line of the node" = one("1 r 0 0.5 0\n1 r 0 nan 0\n2 m 1 \n3 m 2 \n"),
     "NaN leaf" = one("1 r 0 0.5 0\n2 m nan \n3 m 2 \n"), "leaf beyond double" = one("1 m 1e400 \n"),
     "-inf leaf after a blank line" = one("1 r 0 0.5 0\n\n2 m 1 \n3 m -inf \n"),
     "NaN value of an internal node" = one("1 r 0 0.5 0\n1 m nan \n2 m 1 \n3 m 2 \n"),
@@ -569,6 +574,56 @@ log_variance_leaf_cases <- function(base) {
   )
 }
 
+# Data matrices given untransposed (one row per observation), alone or with
+# others; for the fits the outcome keeps its length.
+transposition_cases <- function(base) {
+  tr <- function(...) {
+    nm <- c(...)
+    if (!all(nm %in% names(base))) return(NULL)
+    setNames(lapply(nm, function(a) t(base[[a]])), nm)
+  }
+  no_num <- matrix(numeric(0), 0, 0)
+  no_int <- matrix(integer(0), 0, 0)
+  cases <- list(
+    "untransposed tX_cont" = tr("tX_cont"), "untransposed tX_cat" = tr("tX_cat"), "untransposed tZ" = tr("tZ"),
+    "untransposed tX_cont and tX_cat" = tr("tX_cont", "tX_cat"), "untransposed tX_cont, tX_cat and tZ" = tr("tX_cont", "tX_cat", "tZ"),
+    "untransposed tX_cont, no categorical data" = if (!is.null(tr("tX_cont"))) c(tr("tX_cont"), list(tX_cat = no_int)),
+    "untransposed tX_cat, no continuous data" = if (!is.null(tr("tX_cat"))) c(tr("tX_cat"), list(tX_cont = no_num)),
+    "untransposed tZ of one row" = if (!is.null(base$tZ)) list(tZ = t(base$tZ[1, , drop = FALSE])),
+    "untransposed tX_cont_train" = tr("tX_cont_train"), "untransposed tX_cat_train" = tr("tX_cat_train"),
+    "untransposed tZ_train" = tr("tZ_train"), "untransposed tZ_train and tZ_test" = tr("tZ_train", "tZ_test"),
+    "untransposed tX_cont_test" = tr("tX_cont_test"), "untransposed tX_cat_test" = tr("tX_cat_test"),
+    "untransposed tZ_test" = tr("tZ_test"),
+    "untransposed training matrices" = tr("tX_cont_train", "tX_cat_train", if (!is.null(base$tZ_train)) "tZ_train"),
+    "untransposed tX_cont_train, no categorical data" =
+      if (!is.null(tr("tX_cont_train"))) c(tr("tX_cont_train"), list(tX_cat_train = no_int, tX_cat_test = no_int, nest_v = FALSE)))
+  Filter(Negate(is.null), cases)
+}
+
+# A fit's whole result list in place of its "trees" element, and the trees
+# of a single-ensemble fit and of a varying-coefficient fit given to either
+# predict routine.
+fit_result_cases <- function(b_all) {
+  single <- b_all$single_predict$tree_draws
+  multi <- b_all$multi_predict$tree_draws
+  result <- function(trees) {
+    out <- list(fit_train_mean = matrix(0, 12, 1), sigma = matrix(1, 5, 1), total_accept = matrix(0, 5, 1),
+                var_count = matrix(0, 2, 4))
+    if (!is.null(trees)) out$trees <- trees
+    out
+  }
+  list(
+    "tree_draws: a single fit's result list" = list(tree_draws = result(single)),
+    "tree_draws: a varying-coefficient fit's result list" = list(tree_draws = result(multi)),
+    "tree_draws: a fit's result list without trees" = list(tree_draws = result(NULL)),
+    "tree_draws: a result list with empty trees" = list(tree_draws = result(list())),
+    "tree_draws: a result list of one key" = list(tree_draws = list(total_accept = 1)),
+    "tree_draws: a single fit's trees" = list(tree_draws = single),
+    "tree_draws: a varying-coefficient fit's trees" = list(tree_draws = multi),
+    "tree_draws: a single fit's trees, logit" = list(tree_draws = single, family = "binomial", link = "logit"),
+    "tree_draws: a varying-coefficient fit's trees, logit" = list(tree_draws = multi, family = "binomial", link = "logit"))
+}
+
 with_args <- function(base, repl) {
   for (nm in names(repl)) {
     if (!nm %in% names(base)) return(NULL)
@@ -600,6 +655,7 @@ build_cases <- function() {
     cases[[length(cases) + 1]] <<- list(routine = routine, label = paste0(prefix, label), args = args)
   }
   b0 <- baselines(d)
+  b_all <- b0
   only <- strsplit(Sys.getenv("QV_FUZZ_ROUTINES"), ",")[[1]]
   if (length(only)) b0 <- b0[intersect(names(b0), only)]
   for (variant in c("nested", "plain")) {
@@ -639,6 +695,14 @@ build_cases <- function() {
         rep <- list(lv[[vn]]); names(rep) <- arg
         add(routine, paste0(arg, ": ", vn), with_args(base, rep))
       }
+    }
+    if (routine %in% c(fit_names, "single_predict", "multi_predict")) {
+      tc <- transposition_cases(base)
+      for (vn in names(tc)) add(routine, vn, with_args(base, tc[[vn]]))
+    }
+    if (routine %in% c("single_predict", "multi_predict")) {
+      fr <- fit_result_cases(b_all)
+      for (vn in names(fr)) add(routine, vn, with_args(base, fr[[vn]]))
     }
     if (routine %in% fit_names) {
       for (vn in names(pc$fits)) add(routine, vn, with_args(base, pc$fits[[vn]]))
@@ -784,6 +848,7 @@ build_cases <- function() {
                                                                                            tree_draws = list(list(leaf)), M = 1L),
         "tZ short" = list(tZ = base$tZ[, -1]), "tZ long" = list(tZ = cbind(base$tZ, 1)), "tZ NaN" = list(tZ = poke(base$tZ, 3, NaN)),
         "tZ NA" = list(tZ = poke(base$tZ, 2, NA)), "tZ Inf" = list(tZ = poke(base$tZ, 4, Inf)),
+        "tZ -Inf" = list(tZ = poke(base$tZ, 1, -Inf)), "tZ largest double" = list(tZ = poke(base$tZ, 3, .Machine$double.xmax)),
         "tZ vector" = list(tZ = rep(1, d$n)), "tZ 0 x 0" = list(tZ = no_num),
         "logit, heteroskedastic, R + 1 lists" = list(family = "binomial", link = "logit"),
         "logit, R lists" = list(family = "binomial", link = "logit", tree_draws = list(two)),
