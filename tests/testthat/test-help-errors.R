@@ -191,6 +191,11 @@ detect_nesting_with <- function(...) {
   call_routine("detect_nesting", replace_args(a, list(...)))
 }
 
+# The coarse column of a nested pair with NA in its second row.
+detect_nesting_with_na <- function(r) {
+  detect_nesting_with(X_cat = cbind(rep(0:3, 6), replace(rep(c(0, 0, 1, 1), 6), 2, NA)))
+}
+
 rescale_with <- function(routine, ...) {
   b <- matrix(c(0.1, -0.2, 0.4, 0.8, 0.3, 0.1), 2, 3)
   a <- list(beta_input = if (routine == "rescale_beta") array(b, c(1, 2, 3)) else b, y_mean = 20, y_sd = 5,
@@ -769,6 +774,9 @@ error_quotes <- c(
              function(r) detect_nesting_with(X_cat = function(x) cbind(x, x[, 2]))),
     quote_of("detect_nesting", "K must hold non-negative level counts, got -1 for column 2",
              function(r) detect_nesting_with(K = c(4L, -1L))),
+    quote_of("detect_nesting", "unique(): detected NaN", detect_nesting_with_na),
+    quote_of("detect_nesting", "X_cat: column 2 holds NaN or NA at row 2; detect_nesting needs a level code in every row",
+             detect_nesting_with_na, as = "line"),
     # rescale_beta and rescale_beta_mean
     quote_of("rescale_beta", "beta_input: expected a numeric array with three dimensions, got a numeric matrix",
              function(r) rescale_with(r, beta_input = function(b) b[1, , ])),
