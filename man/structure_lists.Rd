@@ -189,7 +189,19 @@ set.seed(1); t1 <- cpu(r <- draw(0.5))
   for inner loop!"}, after a console line with the same explanation.
   On small
   graphs a walk over weights within a factor of a million of each other
-  takes well under a second. A spectral cut (cut types 1 and 4) cannot
+  takes well under a second. On large graphs such weights make the walks
+  far longer without stopping them: on the US county map (3,076 levels,
+  the islands joined to their nearest county; 9,120 edges) with weights
+  10^U(-3, 3), one partition of all the levels under cut types 2 to 4 took
+  a median of 0.14 to 0.16 s of CPU time (0.08 to 0.67 s over 40 draws),
+  against 0.033 s with equal weights, and a \code{single_fit} of 2,000
+  observations (M = 50, 100 + 100 iterations) took 350 s under cut type 3,
+  540 s under cut type 4 and 1,570 s under cut type 2, against 15 to 18 s
+  with equal weights (one seed each; a machine shared with other jobs,
+  load 5 to 10). Its longest walks were expected to take some 5.7e8 steps,
+  well within their limit of 2.9e11, so nothing stops them: cut type 1
+  (0.09 s a partition there) or weights of a narrower spread, such as their
+  logarithms or ranks, cost far less. A spectral cut (cut types 1 and 4) cannot
   resolve weights more than 2^52 apart (the digits of a double): it then
   fails with
   \code{"could not generate nontrivial graph partition!"}, after a console
