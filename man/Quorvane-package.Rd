@@ -50,12 +50,16 @@ called through \code{.Call}. Each has a help page under its own name.
     \item The priors are on the scale of the outcome as passed: standardise
       it (each fit's page gives the usual calibration) and transform the
       results back.
-    \item Results are named lists of matrices and arrays, one row per kept
-      draw where there are draws; the per-iteration results
-      (\code{"sigma"}, \code{"total_accept"}, \code{"sigma_train"}) include
-      the warm-up iterations.
+    \item The fits and \code{multi_predict} return named lists of matrices
+      and arrays (\code{single_predict} a matrix, the rescalings a matrix or
+      an array), one row per kept draw where there are draws; the
+      per-iteration results (\code{"sigma"}, \code{"total_accept"},
+      \code{"sigma_train"}) include the warm-up iterations.
     \item A user interrupt is honoured every \code{print_every} iterations
-      (draws, for the predict routines), not in between.
+      of the fits and every \code{print_every} draws of the predict
+      routines; otherwise only the cuts of a level graph (in the fits and
+      \code{drawTree}) and the reading of stored trees check for one as they
+      go.
     \item \code{set.seed} reproduces a fit: all random numbers come from R.
   }
 }

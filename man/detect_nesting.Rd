@@ -74,6 +74,10 @@ is a \code{nest_list} for the fits and \code{drawTree} (see
       \code{index_offset} reads \samp{K: expected an integer vector, got 3000000000 at element 1 (beyond the range of int)}.
     \item \code{K must hold one level count per column of X_cat (3), got 2}
     \item \code{K must hold non-negative level counts, got -1 for column 2}
+    \item \code{unique(): detected NaN}:
+      a level code that is \code{NA} or \code{NaN} in a column tested as the coarse one of a pair; the console line
+      before it names the place, e.g. \samp{X_cat: column 2 holds NaN or NA at row 2; detect_nesting needs a level code
+      in every row}. Drop or impute such rows first.
   }
 }
 \seealso{

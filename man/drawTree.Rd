@@ -28,7 +28,10 @@ before any fit.
     or one of a single element, means none.}
   \item{incl_mat}{integer matrix with one row per predictor, e.g.
     \code{matrix(1L, p, 1)}: its first column says which categorical predictors
-    take part in the nestings. It does not restrict the predictors drawn.}
+    take part in the nestings. It restricts the predictors drawn only with
+    \code{nest_v = TRUE}, where a categorical predictor whose entry is not 1
+    is never drawn (continuous predictors stay available whatever their
+    entries); with \code{nest_v = FALSE} every predictor is drawn.}
   \item{cutpoints_list}{\code{NULL}, or a list with one element per continuous
     predictor: a numeric vector of at least two candidate cutpoints (any
     order, repeats dropped), or \code{NULL} for a predictor whose cutpoints
@@ -52,7 +55,8 @@ before any fit.
     spectral (Fiedler) bisection of the graph, 2 a uniformly chosen edge of a
     random spanning tree, 3 an edge of a random spanning tree chosen to give
     balanced sides, 4 the spectral bisection of a random spanning tree. Read
-    only for predictors with a level graph; 2 is the usual value.}
+    only when \code{edge_mat_list} gives a level graph, and then checked
+    before any draw; 2 is the usual value.}
   \item{nest_v}{\code{TRUE} or \code{FALSE}: draw the predictor of a new rule
     uniformly among those that the nestings allow at the node (see
     \code{nest_v_option}) instead of from the splitting probabilities.
@@ -63,7 +67,8 @@ before any fit.
     in it, 2 it and the predictors it is nested in, 3 all of these. Where no
     ancestor split on one of them, a group of nested predictors offers: 0
     all, 1 the coarsest, 2 the finest, 3 the intermediate ones. Predictors in
-    no nesting are always allowed. Usual: 3.}
+    no nesting are always allowed, among those the
+    trees may split on (see \code{incl_mat}). Usual: 3.}
   \item{nest_c}{\code{TRUE} or \code{FALSE}: the levels available to a rule
     follow the nestings (below a split on a coarse predictor, a fine
     predictor offers only the levels inside the coarse levels on that side).
@@ -132,12 +137,19 @@ A named list:
       a vector (or \code{NULL}) where a single value belongs.
     \item \code{verbose: expected TRUE or FALSE, got NA}:
       likewise for every \code{TRUE}/\code{FALSE} argument, by its name.
-    \item \code{tX_cont has 3 columns but tX_cat has 32; both need one column per observation}:
-      often an untransposed matrix.
+    \item \code{tX_cat has 1 column but tX_cont has 32 (one column per observation; is it transposed?)}:
+      an untransposed matrix, named when its row count is the other's column count; both are named when that
+      does not decide: \samp{tX_cont has 5 columns but tX_cat has 4 (one column per observation; is tX_cont or tX_cat transposed?)}.
     \item \code{tX_cont and tX_cat are both empty: drawing trees needs at least one predictor}
     \item \code{tX_cat: categorical predictor 1 of observation 1 has level code 6, which is not among the levels given for it}:
       raw values instead of level codes.
     \item \code{cat_levels_list must give the levels of every categorical predictor}
+    \item \code{tX_cat must not hold NA: categorical predictor 1 of observation 5 is NA}:
+      a missing level code; impute or drop such observations.
+    \item \code{cat_levels_list: expected a whole number, got NA at element 1, entry 3}:
+      a level code that is \code{NA} or \code{NaN} (\samp{got NaN}); an infinite code or one beyond the range of
+      int reads \samp{got Inf at element 1, entry 3 (beyond the range of int)}. Each element of
+      \code{cat_levels_list} is the level set of one categorical predictor.
     \item \code{tX_cont must not hold NaN or NA: predictor 1 of observation 1 is NaN or NA}
     \item \code{tX_cont: continuous predictor 1 has no cutpoints (cutpoints_list is NULL), so its splits are drawn from [-1, 1], but its values range from 1.513 to 5.424; rescale it into [-1, 1] or pass cutpoints for it}:
       a predictor on its own scale without cutpoints: every prior split would leave all its observations on one side. Give cutpoints or map the values into [-1, 1]; \samp{element 1 of cutpoints_list is NULL} when only its element is \code{NULL}.
@@ -154,11 +166,23 @@ A named list:
     \item \code{alpha: expected a real number, got 0.5+1i}:
       a complex number with an imaginary part where a number belongs; \samp{nd: expected a whole number, got 0+1i}
       where a whole number does.
-    \item \code{edge_mat_list: the edge weights of a level graph are too far apart for its random walks: a walk at level 2 is held among levels 2, 3, whose likeliest way out, the edge between levels 2 and 1 (weight 1 beside a total weight of 1e+300 at level 2), it takes with a probability of 1e-300 per step, so it would almost surely not reach the other levels within its 134217728 steps; give the edges weights of a narrower range}:
-      edge weights so far apart (here 1e-300, 1 and 1e300 along a path) that a walk of cut types 2 to 4 would practically
-      never reach some levels; a walk that only runs out of steps reads \samp{may need to increase number of steps allowed
-      for inner loop!}, and a spectral cut of such weights \samp{could not generate nontrivial graph partition!}.
-      See \link{structure_lists}.
+    \item \code{edge_mat_list: the edge weights of the level graph of categorical predictor 1 are too far apart for its random walks (cut types 2 to 4): a walk from level 2 would take about 2e+300 steps on average to reach the spanning tree drawn so far, against its limit of 134217728 steps; it is held among levels 2, 3, whose likeliest way out is the edge between levels 2 and 1 (weight 1 beside a total weight of 1e+300 at level 2); use cut_type = 1 (spectral cuts, which need no walks), or edge weights of a narrower spread, such as their logarithms or ranks}:
+      edge weights so far apart (here 1e-300, 1 and 1e300 along a path) that a walk of cut types 2 to 4 would not
+      reach some levels within its step limit; the call stops as soon as a walk that has run long is found to be held
+      (or finds levels so light that walks would not reach them: the message then names those levels).
+      A walk that is expected to finish but runs out of steps reads \samp{may need to increase number of steps allowed
+      for inner loop!}, after a console line that explains it, such as \samp{edge_mat_list: the edge weights of the
+      level graph of categorical predictor 1 are too far apart for its random walks (cut types 2 to 4): a walk from
+      level 1 would take about 1e+08 steps on average to reach the spanning tree drawn so far, against its limit of
+      134217728 steps; it is held among levels 0, 1, whose likeliest way out is the edge between levels 1 and 2
+      (weight 2e-08 beside a total weight of 1 at level 1); use cut_type = 1 (spectral cuts, which need no walks),
+      or edge weights of a narrower spread, such as their logarithms or ranks}; a spectral cut of such weights reads
+      \samp{could not generate nontrivial graph partition!}. See \link{structure_lists}.
+    \item \code{[graph_partition]: cut_type must be in 1, 2, 3, or 4}:
+      \code{cut_type} outside 1 to 4 while \code{edge_mat_list} gives a level graph; the console line before it
+      names both, e.g.
+      \samp{cut_type = 5, but edge_mat_list gives a level graph for categorical predictor 1; cut_type must be 1 (spectral), 2, 3 or 4 (spanning-tree cuts)}.
+      Without a level graph \code{cut_type} is not read.
     \item \code{cutpoints_list needs to have length p_cont!}:
       and the other messages of the structure lists (see \link{structure_lists}).
   }

@@ -27,7 +27,8 @@ and split counts, and on request the trees as text for
 \arguments{
   \item{Y_train}{integer vector of 0/1 outcomes, one per column of
     \code{tZ_train} (a numeric 0/1 vector is converted). Other values,
-    \code{NA} included, stop the call.}
+    \code{NA} included, stop the call; a two-level factor \code{f} gives 0
+    and 1 as \code{as.integer(f) - 1L}.}
   \item{incl_mat}{integer matrix with one row per predictor (continuous first,
     then categorical) and one column per ensemble (per row of \code{tZ_train}):
     entry \code{[j, r]} is 1 when ensemble r may split on predictor j. Every
@@ -45,15 +46,20 @@ and split counts, and on request the trees as text for
     \emph{transposed}, one row per predictor and one column per training
     observation, i.e. \code{t(X_cont)}. An empty matrix
     (\code{matrix(numeric(0), 0, 0)}) means no continuous predictor. \code{NA}
-    and \code{NaN} are refused; infinite values are fine. Without cutpoints
-    (\code{cutpoints_list}) rules split it at points drawn from [-1, 1], so
-    scale such a predictor to [-1, 1]: its training values outside [-1, 1] are
-    refused (test values may lie anywhere).}
+    and \code{NaN} are refused. Whether a value outside [-1, 1] is accepted
+    depends on the predictor's cutpoints: a predictor with cutpoints (a vector
+    in its element of \code{cutpoints_list}) may take any other value, large
+    or infinite (a rule \code{x < c} places it); one without (\code{cutpoints_list}
+    \code{NULL}, or its element \code{NULL}) is split at points drawn from
+    [-1, 1], so scale it to [-1, 1]: a training value outside [-1, 1], large or
+    infinite, is refused. Test values may lie anywhere, infinite included.}
   \item{tX_cat_train}{integer matrix, p_cat x n: the level codes of the
     categorical predictors, transposed like \code{tX_cont_train}
     (\code{t(X_cat)}). Every code must be one of the levels that
     \code{cat_levels_list} gives for its predictor; codes 0 to K - 1 for a
-    predictor with K levels, e.g. \code{match(x, sort(unique(x))) - 1L}. An
+    predictor with K levels (with \code{save_trees = TRUE} no others), e.g.
+    \code{match(x, sort(unique(x))) - 1L} or, for a factor \code{f},
+    \code{as.integer(f) - 1L}. An
     empty matrix (\code{matrix(integer(0), 0, 0)}) means no categorical
     predictor.}
   \item{tZ_test}{numeric matrix, R x n_test: the modifiers of the test
@@ -90,7 +96,8 @@ and split counts, and on request the trees as text for
     spectral (Fiedler) bisection of the graph, 2 a uniformly chosen edge of a
     random spanning tree, 3 an edge of a random spanning tree chosen to give
     balanced sides, 4 the spectral bisection of a random spanning tree. Read
-    only for predictors with a level graph; 2 is the usual value.}
+    only when \code{edge_mat_list} gives a level graph, and then checked
+    before any draw; 2 is the usual value.}
   \item{sparse}{\code{TRUE} or \code{FALSE}: redraw the splitting
     probabilities of the predictors (Dirichlet prior) and their sparsity
     parameter u every iteration, so that the trees concentrate on the
@@ -110,7 +117,8 @@ and split counts, and on request the trees as text for
     in it, 2 it and the predictors it is nested in, 3 all of these. Where no
     ancestor split on one of them, a group of nested predictors offers: 0
     all, 1 the coarsest, 2 the finest, 3 the intermediate ones. Predictors in
-    no nesting are always allowed. Usual: 3.}
+    no nesting are always allowed, among those the
+    ensemble may split on (see \code{incl_mat}). Usual: 3.}
   \item{nest_c}{\code{TRUE} or \code{FALSE}: the levels available to a rule
     follow the nestings (below a split on a coarse predictor, a fine
     predictor offers only the levels inside the coarse levels on that side).
@@ -137,7 +145,9 @@ and split counts, and on request the trees as text for
     posterior means come back either way. They take nd x n doubles each.}
   \item{save_trees}{\code{TRUE} or \code{FALSE}: return the trees of every kept
     draw as text (\code{"trees"}), which the predict routines read to
-    evaluate the fit on new data (see \link{tree_text}).}
+    evaluate the fit on new data (see \link{tree_text}). The text writes a
+    rule's levels by code, so with \code{TRUE} the codes of every categorical
+    predictor in \code{cat_levels_list} must be 0 to K - 1.}
   \item{verbose}{\code{TRUE} or \code{FALSE}: print progress lines
     (\samp{  MCMC Iteration: 1 of 1000; Warmup}, \dots, \samp{; Sampling}).}
   \item{print_every}{single integer, at least 1: the interval, in iterations,
@@ -179,7 +189,8 @@ and split counts, and on request the trees as text for
     A user interrupt (Ctrl-C, or Esc in the R GUI) is honoured at the
     progress marks: at every iteration whose index is a multiple of
     \code{print_every} and at the first sampling iteration, whether or not
-    \code{verbose} is set. Between marks the chain runs on (only the cuts of a level graph, whose
+    \code{verbose} is set, but not at the last iteration (whose progress line
+    only closes the chain). Between marks the chain runs on (only the cuts of a level graph, whose
     walks and spectral solves can take seconds on thousands of levels, check
     as they go), so an interrupt
     waits up to \code{print_every} iterations: at 7 ms per iteration,
@@ -231,21 +242,26 @@ as doubles.
     \item \code{verbose: expected TRUE or FALSE, got NA}:
       likewise for every \code{TRUE}/\code{FALSE} argument, by its name.
     \item \code{M has 1 elements but there are 2 ensembles (rows of tZ_train)}:
-      \code{M}, \code{alpha}, \code{beta}, \code{mu0} or \code{tau} (named in the message) has fewer elements than there are ensembles. When R is the number of observations, \code{tZ_train} was not transposed.
-    \item \code{tX_cont_train has 12 columns but tZ_train has 11 columns}:
-      the predictor matrix is not transposed, or it and \code{tZ_train} describe different observations; likewise \code{tX_cat_train}.
+      \code{M}, \code{alpha}, \code{beta}, \code{mu0} or \code{tau} (named in the message) has fewer elements than there are ensembles. (An untransposed \code{tZ_train}, whose rows would be taken for ensembles, is named by the comparison of observation counts before.)
+    \item \code{tX_cont_train has 3 columns but tZ_train has 50 (one column per training observation; is it transposed?)}:
+      the predictor matrix is not transposed: it needs one \emph{column} per observation, as \code{tZ_train} has; likewise
+      \code{tX_cat_train}. The observation counts of \code{tZ_train}, \code{tX_cont_train} and \code{tX_cat_train} are
+      compared before any other shape, and the one that disagrees is named: the odd one out, or else the matrix whose row
+      count is the other's count (\samp{tZ_train has 2 columns but tX_cont_train has 50 (one column per training observation; is it transposed?)});
+      both when that does not decide, as for matrices that describe different observations:
+      \samp{tZ_train has 11 columns but tX_cont_train has 12 (one column per training observation; is tZ_train or tX_cont_train transposed?)}.
     \item \code{Y_train has 49 elements but tZ_train has 50 columns (one per training observation)}:
       fewer outcomes than observations, or more (\samp{Y_train has 51 elements}): one outcome per column of \code{tZ_train}.
     \item \code{incl_mat must have at least 1 rows (one per predictor) and 2 columns (one per ensemble), got 1 x 1}:
-      \code{incl_mat} too small, or a predictor matrix passed untransposed (every observation then counts as a predictor).
+      \code{incl_mat} too small.
     \item \code{At least one covariate needed for each ensemble!}:
       a column of \code{incl_mat} holds no 1; the console line before it names the ensemble, counting from 0: \samp{Ensemble r = 1 no covariates detected!}.
     \item \code{tZ_test must have 1 rows like tZ_train (one per ensemble), got 2}:
       test modifiers for other ensembles.
     \item \code{tX_cont_test must have 1 row, one per predictor of tX_cont_train (test observations are its columns), got 3 x 5}:
       a test matrix not transposed, or with other predictors than the training one; likewise \code{tX_cat_test}.
-      A test matrix with another number of test observations (columns) than tZ_test reads
-      \samp{tX_cat_test has 4 columns but tZ_test has 5 columns (one per test observation)}.
+      The test data's observation counts are compared first, as the training data's:
+      \samp{tX_cat_test has 4 columns but tZ_test and tX_cont_test have 5 (one column per test observation; is it transposed?)}.
     \item \code{tZ_train must be finite: modifier 2 of observation 3 is NaN, NA or infinite}:
       likewise \code{tZ_test}.
     \item \code{tX_cont_train must not hold NaN or NA: predictor 2 of observation 7 is NaN or NA}:
@@ -258,19 +274,41 @@ as doubles.
       \code{cat_levels_list} is \code{NULL} although there are categorical predictors.
     \item \code{cat_levels_list must have size equal to p_cat!}:
       one element per categorical predictor is needed (console line \samp{[parse_cat_levels]: p_cat = 1 cat_levels_list.size() = 2}).
+    \item \code{tX_cat_train must not hold NA: categorical predictor 1 of observation 5 is NA}:
+      a missing level code; impute or drop such observations. Likewise \code{tX_cat_test}.
+    \item \code{cat_levels_list: expected a whole number, got NA at element 1, entry 3}:
+      a level code that is \code{NA} or \code{NaN} (\samp{got NaN}); an infinite code or one beyond the range of
+      int reads \samp{got Inf at element 1, entry 3 (beyond the range of int)}. Each element of
+      \code{cat_levels_list} is the level set of one categorical predictor.
+    \item \code{cat_levels_list: level code 3 of categorical predictor 1 cannot be written in a tree text; with save_trees the codes of a predictor with 3 levels must be 0 to 2 (for the codes 1 to K of a factor f, pass as.integer(f) - 1L)}:
+      with \code{save_trees = TRUE}, level codes other than 0 to K - 1 (here a factor's codes 1 to 3; the first
+      code outside them is named); recode the level list and the data, or fit without \code{save_trees}.
     \item \code{cutpoints_list needs to have length p_cont!}:
       one element per continuous predictor is needed (console line \samp{p_cont = 4  cutpoints_list.size() = 1}).
     \item \code{[parse_cutpoints]: Not enough cutpoints supplied!}:
       an element with a single value (console line \samp{Only 1 cutpoints supplied for variable X_cont[,1]}); give at least two, or \code{NULL}.
     \item \code{nest_list: hi_lo_pair must name two categorical predictors}:
       a nesting names a continuous predictor or a number beyond the predictors; more nesting messages in \link{structure_lists}.
-    \item \code{edge_mat_list: the edge weights of a level graph are too far apart for its random walks: a walk at level 2 is held among levels 2, 3, whose likeliest way out, the edge between levels 2 and 1 (weight 1 beside a total weight of 1e+300 at level 2), it takes with a probability of 1e-300 per step, so it would almost surely not reach the other levels within its 134217728 steps; give the edges weights of a narrower range}:
-      edge weights so far apart (here 1e-300, 1 and 1e300 along a path) that a walk of cut types 2 to 4 would practically
-      never reach some levels; a walk that only runs out of steps reads \samp{may need to increase number of steps allowed
-      for inner loop!}, and a spectral cut of such weights \samp{could not generate nontrivial graph partition!}.
-      See \link{structure_lists}.
-    \item \code{Y_train must hold 0 or 1 for logit regression: element 4 is 2}:
-      also for \code{NA}.
+    \item \code{edge_mat_list: the edge weights of the level graph of categorical predictor 1 are too far apart for its random walks (cut types 2 to 4): a walk from level 2 would take about 2e+300 steps on average to reach the spanning tree drawn so far, against its limit of 134217728 steps; it is held among levels 2, 3, whose likeliest way out is the edge between levels 2 and 1 (weight 1 beside a total weight of 1e+300 at level 2); use cut_type = 1 (spectral cuts, which need no walks), or edge weights of a narrower spread, such as their logarithms or ranks}:
+      edge weights so far apart (here 1e-300, 1 and 1e300 along a path) that a walk of cut types 2 to 4 would not
+      reach some levels within its step limit; the call stops as soon as a walk that has run long is found to be held
+      (or finds levels so light that walks would not reach them: the message then names those levels).
+      A walk that is expected to finish but runs out of steps reads \samp{may need to increase number of steps allowed
+      for inner loop!}, after a console line that explains it, such as \samp{edge_mat_list: the edge weights of the
+      level graph of categorical predictor 1 are too far apart for its random walks (cut types 2 to 4): a walk from
+      level 1 would take about 1e+08 steps on average to reach the spanning tree drawn so far, against its limit of
+      134217728 steps; it is held among levels 0, 1, whose likeliest way out is the edge between levels 1 and 2
+      (weight 2e-08 beside a total weight of 1 at level 1); use cut_type = 1 (spectral cuts, which need no walks),
+      or edge weights of a narrower spread, such as their logarithms or ranks}; a spectral cut of such weights reads
+      \samp{could not generate nontrivial graph partition!}. See \link{structure_lists}.
+    \item \code{[graph_partition]: cut_type must be in 1, 2, 3, or 4}:
+      \code{cut_type} outside 1 to 4 while \code{edge_mat_list} gives a level graph; the console line before it
+      names both, e.g.
+      \samp{cut_type = 5, but edge_mat_list gives a level graph for categorical predictor 1; cut_type must be 1 (spectral), 2, 3 or 4 (spanning-tree cuts)}.
+      Without a level graph \code{cut_type} is not read.
+    \item \code{Y_train must hold 0 or 1 for logit regression: element 4 is 2 (a two-level factor f gives 0 and 1 as as.integer(f) - 1L)}:
+      an outcome coded otherwise than 0 and 1 (here a factor's codes 1 and 2); also for \code{NA}
+      (\samp{element 4 is NA}).
     \item \code{nd must be at least 1, got 0}:
       likewise \samp{thin must be at least 1}, \samp{print_every must be at least 1}, \samp{burn must not be negative}, \samp{M must not be negative}; NA reads \samp{got NA}.
     \item \code{nd: expected a single whole number, got 10000000000 (beyond the range of int)}:

@@ -19,12 +19,16 @@ heteroskedastic fit, of the standard deviations.
   \item{tree_draws}{the \code{"trees"} element of a varying-coefficient or heteroskedastic
     fit made with \code{save_trees = TRUE}: a list with one element per draw,
     each a list of character vectors, vector r holding the tree texts of
-    ensemble r (the log-variance ensemble last). See \link{tree_text}.}
+    ensemble r (the log-variance ensemble last). See \link{tree_text}. The
+    fit's whole result list is refused (pass \code{fit$trees}), and the
+    trees of a single-ensemble fit, whose draws are character vectors, stop
+    with a line naming \code{\link{single_predict}}.}
   \item{tZ}{numeric matrix, R x n: the modifiers of the new observations,
     transposed (one row per coefficient ensemble, one column per observation),
     standardised as in the fit. Its row count R is the number of coefficient
     ensembles read. For the trees of \code{single_fit_heteroskedastic}: a row of
-    ones, \code{matrix(1, 1, n)}. No \code{NA} or \code{NaN}.}
+    ones, \code{matrix(1, 1, n)}. Every value finite: \code{NA}, \code{NaN}
+    and infinite values are refused, as the fits refuse them.}
   \item{tX_cont}{numeric matrix, p_cont x n: the continuous predictors of the new
     observations \emph{transposed}, one row per predictor (in the order of the
     fit) and one column per new observation: \code{t(X_new)}. An empty matrix
@@ -128,30 +132,55 @@ A named list:
       likewise for every \code{TRUE}/\code{FALSE} argument, by its name.
     \item \code{Need to supply tX_cont or tX_cat!}:
       both predictor matrices are empty.
-    \item \code{tZ must have one column per observation (5), got 4 columns}:
-      \code{tZ} not transposed, or describing other observations than the predictors.
-    \item \code{tX_cont and tX_cat must have the same number of columns, got 3 and 32}:
-      often an untransposed matrix.
+    \item \code{tX_cont has 1 column but tZ has 200 (one column per observation; is it transposed?)}:
+      the observation counts (columns) of \code{tZ}, \code{tX_cont} and \code{tX_cat} are compared before any other
+      shape, and the one that disagrees is named: the odd one out
+      (\samp{tZ has 2 columns but tX_cont and tX_cat have 200 (one column per observation; is it transposed?)}),
+      or else the matrix whose row count is the other's column count (an untransposed one); both when that does not
+      decide, as for matrices that describe different observations:
+      \samp{tX_cont has 5 columns but tZ has 200 (one column per observation; is tX_cont or tZ transposed?)}.
+    \item \samp{tree_draws is the result list of a fit, not its trees: pass fit$trees (the "trees" element of the fit's result)}:
+      the whole result of a fit where its \code{"trees"} belong; refused before any draw is read. For a
+      single-ensemble fit it reads
+      \samp{tree_draws is the result list of a single-ensemble fit, not its trees: pass fit$trees to single_predict},
+      and for a fit made without \code{save_trees}
+      \samp{tree_draws is the result list of a fit that kept no trees (it has no element "trees"): fit with save_trees = TRUE and pass fit$trees}.
     \item \code{M must have one tree count per ensemble read (2: one per row of tZ), got 1}
     \item \code{Unexpected number of tree ensembles detected}:
-      the draws hold another number of ensembles than \code{tZ} has rows (or R + 1 with \code{heteroskedastic}); console lines \samp{iter = 0 found 2 ensembles.} and \samp{ Expected 1 ensembles}.
+      with the logit or log link, the draws hold another number of ensembles than \code{tZ} has rows (the trees
+      of a single-ensemble fit, say: use \code{single_predict}); with the Gaussian family and
+      \code{heteroskedastic}, fewer than R or more than R + 1 (without \code{heteroskedastic}, ensembles beyond
+      the R rows of \code{tZ} are not read); console lines \samp{iter = 0 found 2 ensembles.},
+      \samp{ Expected 1 ensembles} and a line with the draw from 1 and what to pass, for the trees of a single-ensemble fit:
+      \samp{tree_draws: draw 1 holds 2 elements, not 1 ensembles (one per row of tZ); draw 1 is a character vector of tree texts, as a single-ensemble fit stores its draws: pass that fit's fit$trees to single_predict}.
     \item \code{tree_draws: draw 1 must hold 2 ensembles, got 1}:
-      \code{heteroskedastic = TRUE} for trees without a log-variance ensemble.
+      \code{heteroskedastic = TRUE} for trees without a log-variance ensemble, or, with the Gaussian family,
+      fewer ensembles than \code{tZ} has rows.
     \item \code{Unexpected number of tree strings!}:
-      an element of \code{M} is not the tree count of its ensemble, or single-ensemble trees were passed (use \code{single_predict}); console line \samp{iter = 0 # tree strings = 1}.
+      an element of \code{M} is not the tree count of its ensemble, or, with the Gaussian family, the trees of a
+      single-ensemble fit were passed (use \code{single_predict}); console lines \samp{iter = 0 # tree strings = 1} and one with the draw from 1, the ensemble, the count against \code{M} and what to pass:
+      \samp{tree_draws: draw 1, ensemble 1 holds 1 tree text but M[1] is 2; give M as in the fit and pass fit$trees (the "trees" element of the fit's result) as tree_draws: a single-ensemble fit's trees go to single_predict, a varying-coefficient or heteroskedastic fit's to multi_predict};
+      for the trees of a single-ensemble fit
+      \samp{tree_draws: draw 1, ensemble 1 holds 1 tree text but M[1] is 2; draw 1 is a character vector of tree texts, as a single-ensemble fit stores its draws: pass that fit's fit$trees to single_predict}.
     \item \code{Unsupported family and link combination!}:
       a pair not in the table, \code{("binomial", "probit")} included; console line \samp{Model fit object cointains family = binomial and link = probit}.
-    \item \code{tZ must not hold NaN or NA: element 3 is NaN or NA}
+    \item \code{tZ must be finite: modifier 1 of observation 3 is NaN, NA or infinite}:
+      the fits refuse such modifiers with the same words.
+    \item \code{tree_draws: draw 1, ensemble 2, tree 1, node 1: cutpoint nan is not a number}:
+      a continuous rule whose cutpoint is \code{NaN}; a damaged or hand-written text. In the log-variance ensemble it
+      would make every sd \code{NaN}. An infinite cutpoint (a fit given infinite cutpoints writes them) sends every
+      value the same way.
     \item \code{tX_cont must not hold NaN or NA: predictor 1 of observation 3 is NaN or NA}
-    \item \code{tX_cat must not hold NA: predictor 1 of observation 3 is NA}:
+    \item \code{tX_cat must not hold NA: categorical predictor 1 of observation 3 is NA}:
       a missing level code; it is refused before any draw is read.
     \item \code{tX_cat: predictor 1 of observation 2 has level code 7, outside the levels 0 to 2 that the rule at tree_draws: draw 1, ensemble 1, tree 4, node 2 knows; the new data must use the level codes of the fit}:
       a level code (here 7, or a negative one) that the fit never had: raw values instead of the fit's codes, or a level new since the fit. Refused when a stored rule on that predictor meets it; a code within the rule's levels that is in neither of its sets (a hand-written text) still gives \code{NaN} and the console line \samp{[get_bn]: could not find value of categorical predictor in either left or right cutset!}.
     \item \samp{tree_draws: draw 2, observation 1: the noise sd sqrt(exp(eta)) is Inf (log-variance eta = 2.147484e+09), not a finite positive number; the log-variance ensemble's leaf values put it beyond the range of double}:
       with \code{heteroskedastic}, the log-variance ensemble of a draw sums to more than about 709.78 (or less than about -708) at an observation, so its sd is infinite or 0; a damaged or hand-written text.
   }
-  Like \code{single_predict}, the trees cannot tell an untransposed
-  predictor matrix; the check on \code{tZ} catches most cases.
+  The comparison of the observation counts catches an untransposed matrix
+  unless every matrix given is untransposed alike; the trees themselves
+  cannot tell one.
 }
 \seealso{
 \code{\link{multi_fit}} and the other varying-coefficient fits;

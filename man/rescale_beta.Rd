@@ -50,8 +50,12 @@ back to the raw scales of the outcome and the modifiers, draw by draw.
     \code{z_col_id[k]}) and
     \code{B_0 = y_mean + y_sd * b_0 - sum over k of y_sd * z_mean[k] / z_sd[k] * b_k}.
     The first coefficient must be the intercept (a row of ones in
-    \code{tZ_train}). A zero in \code{z_sd} gives infinite or \code{NaN}
-    coefficients, not an error. The computation is quick and makes no
+    \code{tZ_train}). A zero in \code{z_sd} (a modifier that was constant)
+    is an error, not infinite or \code{NaN} coefficients: \code{y_sd} and
+    the elements of \code{z_sd} from the second on must be finite and not
+    zero, \code{y_mean} and those of \code{z_mean} finite, and the factors
+    \code{y_sd / z_sd[k]} and \code{y_sd / z_sd[k] * z_mean[k]} finite
+    numbers (see \sQuote{Errors}). The computation is quick and makes no
     interrupt check.
   }
 }

@@ -19,7 +19,10 @@ scale.
     (\code{single_fit}, \code{single_logit_fit}, \code{single_poisson_fit},
     \code{single_probit_fit}) made with \code{save_trees = TRUE}: a list with
     one element per draw, each a character vector of M tree texts (see
-    \link{tree_text}). Any subset of its draws will do.}
+    \link{tree_text}). Any subset of its draws will do. The fit's whole
+    result list is refused (pass \code{fit$trees}), and so are the trees of
+    a varying-coefficient or heteroskedastic fit, whose draws are lists of
+    ensembles (they go to \code{\link{multi_predict}}).}
   \item{tX_cont}{numeric matrix, p_cont x n: the continuous predictors of the new
     observations \emph{transposed}, one row per predictor (in the order of the
     fit) and one column per new observation: \code{t(X_new)}. An empty matrix
@@ -95,11 +98,13 @@ observation j on the response scale (see \sQuote{Families and links}).
 observations of the fit, the matrix equals the fit's \code{"fit_test"}.
 }
 \section{Warning}{
-  The trees cannot tell an untransposed matrix. Passed \code{X_new} (one row
-  per observation) where \code{t(X_new)} belongs, \code{single_predict} reads
-  its rows as predictors and its columns as observations; when there are at
-  least as many new observations as predictors it returns a plausible matrix
-  of the wrong size and values, with no error. Check before calling that
+  With both predictor matrices given, their observation counts (columns) are
+  compared first and an untransposed one is named. With one matrix alone the
+  trees cannot tell an untransposed one: passed \code{X_new} (one row per
+  observation) where \code{t(X_new)} belongs, \code{single_predict} reads its
+  rows as predictors and its columns as observations; when there are at least
+  as many new observations as predictors it returns a plausible matrix of the
+  wrong size and values, with no error. Check before calling that
   \code{nrow(tX_cont)} is the number of continuous predictors of the fit and
   \code{ncol(tX_cont)} the number of new observations.
 }
@@ -127,21 +132,40 @@ observations of the fit, the matrix equals the fit's \code{"fit_test"}.
       likewise for every \code{TRUE}/\code{FALSE} argument, by its name.
     \item \code{Need to supply tX_cont or tX_cat!}:
       both predictor matrices are empty.
-    \item \code{tX_cont and tX_cat must have the same number of columns, got 3 and 32}:
-      often an untransposed matrix (see \sQuote{Warning}).
+    \item \code{tX_cat has 1 column but tX_cont has 5 (one column per observation; is it transposed?)}:
+      an untransposed matrix, named when its row count is the other's column count (see \sQuote{Warning});
+      when that does not decide, both are named:
+      \samp{tX_cont has 4 columns but tX_cat has 3 (one column per observation; is tX_cont or tX_cat transposed?)}.
+    \item \samp{tree_draws is the result list of a fit, not its trees: pass fit$trees (the "trees" element of the fit's result)}:
+      the whole result of a fit where its \code{"trees"} belong; refused before any draw is read. For a
+      varying-coefficient or heteroskedastic fit it reads
+      \samp{tree_draws is the result list of a varying-coefficient or heteroskedastic fit, not its trees: pass fit$trees to multi_predict},
+      and for a fit made without \code{save_trees}
+      \samp{tree_draws is the result list of a fit that kept no trees (it has no element "trees"): fit with save_trees = TRUE and pass fit$trees}.
+    \item \samp{tree_draws: draw 1 must be a character vector of tree texts, got a list of length 2; draw 1 is a list (one element per ensemble), as a varying-coefficient or heteroskedastic fit stores its draws: pass that fit's fit$trees to multi_predict}:
+      the trees of a varying-coefficient or heteroskedastic fit; a draw of another kind (numbers, \code{NULL}) ends
+      \samp{; pass fit$trees (the "trees" element of the fit's result) as tree_draws: a single-ensemble fit's trees go to single_predict, a varying-coefficient or heteroskedastic fit's to multi_predict}.
     \item \code{Unexpected number of tree strings!}:
-      \code{M} is not the number of trees in a draw, or \code{tree_draws} is not a single-ensemble fit's \code{"trees"} (a varying-coefficient or heteroskedastic fit: use \code{multi_predict}); the console line before it gives the draw (from 0) and the count found: \samp{iter = 0 # tree strings = 50}.
+      \code{M} is not the number of trees in a draw, or \code{tree_draws} is not a single-ensemble fit's \code{"trees"}; the console lines before it give the draw (from 0) and the count found, then the draw from 1, the count against \code{M} and what to pass: \samp{iter = 0 # tree strings = 50} and
+      \samp{tree_draws: draw 1 holds 50 tree texts but M is 10; give M as in the fit and pass fit$trees (the "trees" element of the fit's result) as tree_draws: a single-ensemble fit's trees go to single_predict, a varying-coefficient or heteroskedastic fit's to multi_predict}.
     \item \code{Unsupported family and link combination!}:
       a pair not in the table; the console line before it repeats it: \samp{Model fit object cointains family = gaussian and link = log}.
     \item \code{tree_draws: draw 1, tree 1, node 1: the rule is on categorical predictor 1, but tX_cat has 0 predictors (rows); the new data must have the predictors of the fit}:
       fewer predictor rows than the fit had, or none of a kind the trees split on (an empty
       \code{tX_cat} for a fit with categorical predictors); likewise continuous.
     \item \code{tX_cont must not hold NaN or NA: predictor 2 of observation 2 is NaN or NA}
-    \item \code{tX_cat must not hold NA: predictor 1 of observation 3 is NA}:
+    \item \code{tX_cat must not hold NA: categorical predictor 1 of observation 3 is NA}:
       a missing level code; it is refused before any draw is read.
     \item \code{tX_cat: predictor 1 of observation 2 has level code 7, outside the levels 0 to 2 that the rule at tree_draws: draw 1, tree 4, node 2 knows; the new data must use the level codes of the fit}:
       a level code (here 7, or a negative one) that the fit never had: raw values instead of the fit's codes, or a level new since the fit. Refused when a stored rule on that predictor meets it; a code within the rule's levels that is in neither of its sets (a hand-written text) still gives \code{NaN} and the console line \samp{[get_bn]: could not find value of categorical predictor in either left or right cutset!}.
     \item \code{print_every must be at least 1, got 0}
+    \item \code{tree_draws: draw 1, tree 1, node 1: cutpoint nan is not a number}:
+      a continuous rule whose cutpoint is \code{NaN}, which would place no observation; a damaged or hand-written
+      text. An infinite cutpoint (a fit given infinite cutpoints writes them) sends every value the same way.
+    \item \code{mistake in reading in tree}:
+      a leaf without a value line (console line \samp{[read_tree]: we didn't read a leaf node with nid3}); when the draw
+      held numbers rather than texts, a further console line says what to pass:
+      \samp{tree_draws: draw 1, tree 1 cannot be read as a tree text; pass fit$trees (the "trees" element of the fit's result) as tree_draws: a single-ensemble fit's trees go to single_predict, a varying-coefficient or heteroskedastic fit's to multi_predict}.
     \item \code{character not found in hex_to_str_lookup!}:
       a damaged tree text; \link{tree_text} lists the messages of the reader.
   }

@@ -57,24 +57,38 @@ level list.
   A list with exactly one element per categorical predictor, in row order:
   an integer vector of the level codes that the predictor's row of
   \code{tX_cat_train} uses, e.g. \code{0:(K - 1)} for K levels. Every code
-  in the data (test data included) must be in it. Codes 0 to K - 1 are the
-  natural choice, and with \code{save_trees = TRUE} they are required, since
-  the stored trees write level sets by code (\link{tree_text}); a factor
-  \code{f} gives them as \code{as.integer(f) - 1L}. \code{NULL} is accepted
-  only when there is no categorical predictor.
+  in the data (test data included) must be in it, and the data must not hold
+  \code{NA}. The codes are whole numbers within the range of int:
+  \code{NA}, \code{NaN}, infinite codes and codes beyond that range are
+  refused when the list is read, naming the element (the predictor) and the
+  entry, since R's conversion would turn them into \code{NA}, a code never
+  given. Codes 0 to K - 1 (K distinct codes) are the natural choice, and with
+  \code{save_trees = TRUE} they are required, since the stored trees write
+  level sets by code over 0 to K - 1 (\link{tree_text}): any other code is
+  refused, the first in ascending order named; a factor \code{f} gives them
+  as \code{as.integer(f) - 1L}. Without tree texts any codes serve.
+  \code{NULL} is accepted only when there is no categorical predictor.
 
   Messages: \code{"cat_levels_list must give the levels of every
   categorical predictor"}; \code{"cat_levels_list must have size equal to
   p_cat!"} (console line \samp{[parse_cat_levels]: p_cat = 1
   cat_levels_list.size() = 2}); \code{"cat_levels_list cannot contain null
   elements"}; \code{"tX_cat_train: categorical predictor 1 of observation 1
-  has level code 6, which is not among the levels given for it"}; with
+  has level code 6, which is not among the levels given for it"};
+  \code{"tX_cat_train must not hold NA: categorical predictor 1 of
+  observation 5 is NA"} (\code{tX_cat_test}, and \code{tX_cat} in
+  \code{drawTree} and the predict routines, likewise); with
   \code{save_trees}, \code{"cat_levels_list: level code 7 of categorical
   predictor 1 cannot be written in a tree text; with save_trees the codes
-  of a predictor with 3 levels must be 0 to 2"}; \code{"cat_levels_list:
-  expected a whole number, got 2.5 at element 1, entry 3"} (a code given as
-  a number that is not whole, which R would cut down to 2; whole numbers
-  held as doubles are read as integers, here and in the other lists).
+  of a predictor with 3 levels must be 0 to 2 (for the codes 1 to K of a
+  factor f, pass as.integer(f) - 1L)"}; \code{"cat_levels_list: expected a
+  whole number, got 2.5 at element 1, entry 3"} (a code given as a number
+  that is not whole, which R would cut down to 2; whole numbers held as
+  doubles are read as integers, here and in the other lists);
+  \code{"cat_levels_list: expected a whole number, got NA at element 1,
+  entry 3"} (likewise \samp{got NaN}); \code{"cat_levels_list: expected a
+  whole number, got Inf at element 1, entry 3 (beyond the range of int)"}
+  (likewise \samp{got 2147483648}, \samp{got -2147483648}).
 }
 \section{edge_mat_list}{
   \code{NULL}, or a list with exactly one element per categorical
@@ -87,7 +101,12 @@ level list.
   the graph: when they fall into several connected pieces, whole pieces go
   to either side; when they form one piece, the cut follows \code{cut_type}
   (1 spectral bisection, 2 a random edge of a random spanning tree, 3 a
-  balanced edge of one, 4 spectral bisection of one). With two available
+  balanced edge of one, 4 spectral bisection of one). With any level graph
+  given (an element with at least one edge), \code{cut_type} must be 1 to
+  4, checked before any draw:
+  \code{"[graph_partition]: cut_type must be in 1, 2, 3, or 4"}, after the
+  console line \samp{cut_type = 5, but edge_mat_list gives a level graph for categorical predictor 1; cut_type must be 1 (spectral), 2, 3 or 4 (spanning-tree cuts)};
+  without one it is not read. With two available
   levels the smaller goes left, graph or not. Graphs suit levels with a
   neighbourhood: map regions (neighbouring areas), ordered levels (a path).
 
@@ -140,21 +159,49 @@ set.seed(1); t1 <- cpu(r <- draw(0.5))
   predictor 1 sum beyond the largest double; divide the weights by a common
   factor (only their ratios matter)"}. The limit is at most 2^27 = 134,217,728 steps (several seconds of
   walking) on graphs of up to 237 levels, and 10 n^3 steps on n levels
-  beyond; a walk that runs out of it stops the call with \code{"may need to
-  increase number of steps allowed for inner loop!"}. Weights so far apart
-  that a walk would practically never take an edge it needs (1e-300 beside
-  1e300, or a bridge of weight 1e-15 between levels of weight 1) stop the
-  call soon after a walk is held by them (a walk looks at its 65,536th step
-  and at every doubling), naming the levels that hold it and the likeliest
-  edge out of them:
-  \code{"edge_mat_list: the edge weights of a level graph are too far apart
-  for its random walks: a walk at level 2 is held among levels 2, 3, whose
-  likeliest way out, the edge between levels 2 and 1 (weight 1 beside a
-  total weight of 1e+300 at level 2), it takes with a probability of 1e-300
-  per step, so it would almost surely not reach the other levels within its
-  134217728 steps; give the edges weights of a narrower range"}. On small
+  beyond. A walk that has taken 2^20 steps, and again at every doubling,
+  works out its expected number of steps to the tree (which needs no random
+  numbers, so walks that finish draw as before). When that is beyond its
+  limit, or when some levels (at least one in a hundred of those walked)
+  carry so little of the total edge weight that a walk would need more
+  than the limit on average to reach one of them (as every walk must when a
+  spanning tree is begun there), the call stops at once, naming the
+  predictor, the levels that hold the walk and their likeliest way out, or
+  the light levels, and what to do: cut type 1 needs no walk; or give the
+  edges weights of a narrower spread, such as their logarithms or ranks.
+  For weights 1e-300, 1 and 1e300 along a path:
+  \code{"edge_mat_list: the edge weights of the level graph of categorical
+  predictor 1 are too far apart for its random walks (cut types 2 to 4): a
+  walk from level 2 would take about 2e+300 steps on average to reach the
+  spanning tree drawn so far, against its limit of 134217728 steps; it is
+  held among levels 2, 3, whose likeliest way out is the edge between
+  levels 2 and 1 (weight 1 beside a total weight of 1e+300 at level 2); use
+  cut_type = 1 (spectral cuts, which need no walks), or edge weights of a
+  narrower spread, such as their logarithms or ranks"}; for weights 1, 1e6
+  and 1e12: \samp{level 0 (1 of the 4 levels walked) carries so little of
+  the total edge weight (level 0: 1 of 2.000002e+12) that a walk would take
+  more than its limit of 134217728 steps on average to reach it, as it must
+  when a spanning tree is begun there}. Paths whose weights rise steadily
+  (2^k along 60 levels, 1.05^k along 1,000) or that cross a light bridge
+  (1e-9 between levels of weight 1) stop this way within a second. A walk
+  that is expected to finish within its limit but runs out of it anyway
+  stops the call with \code{"may need to increase number of steps allowed
+  for inner loop!"}, after a console line with the same explanation.
+  On small
   graphs a walk over weights within a factor of a million of each other
-  takes well under a second. A spectral cut (cut types 1 and 4) cannot
+  takes well under a second. On large graphs such weights make the walks
+  far longer without stopping them: on the US county map (3,076 levels,
+  the islands joined to their nearest county; 9,120 edges) with weights
+  10^U(-3, 3), one partition of all the levels under cut types 2 to 4 took
+  a median of 0.14 to 0.16 s of CPU time (0.08 to 0.67 s over 40 draws),
+  against 0.033 s with equal weights, and a \code{single_fit} of 2,000
+  observations (M = 50, 100 + 100 iterations) took 350 s under cut type 3,
+  540 s under cut type 4 and 1,570 s under cut type 2, against 15 to 18 s
+  with equal weights (one seed each; a machine shared with other jobs,
+  load 5 to 10). Its longest walks were expected to take some 5.7e8 steps,
+  well within their limit of 2.9e11, so nothing stops them: cut type 1
+  (0.09 s a partition there) or weights of a narrower spread, such as their
+  logarithms or ranks, cost far less. A spectral cut (cut types 1 and 4) cannot
   resolve weights more than 2^52 apart (the digits of a double): it then
   fails with
   \code{"could not generate nontrivial graph partition!"}, after a console
@@ -189,9 +236,15 @@ set.seed(1); t1 <- cpu(r <- draw(0.5))
   \code{nest_v = TRUE} draws the predictor of a rule among those the
   nestings allow at the node (\code{nest_v_option}). Only the categorical
   predictors with a 1 in \code{incl_mat} (column r for ensemble r) take part
-  in an ensemble's nestings, and an ensemble never splits on a predictor
-  its column leaves out, nested or not; the log-variance ensemble of a
-  heteroskedastic fit follows \code{incl_sigma} the same way. With
+  in an ensemble's nestings. In the varying-coefficient fits and the
+  heteroskedastic ones an ensemble never splits on a predictor its column
+  leaves out, nested or not; the log-variance ensemble of a heteroskedastic
+  fit follows \code{incl_sigma} the same way. In \code{single_fit},
+  \code{single_logit_fit}, \code{single_poisson_fit},
+  \code{single_probit_fit} and \code{drawTree}, \code{incl_mat} restricts
+  the splits only with \code{nest_v = TRUE}: a categorical predictor it
+  leaves out is then never split on, while the continuous predictors stay
+  available. With
   \code{nest_v = TRUE} and \code{nest_list = NULL} there are no nestings:
   every selected predictor is a lone one.
 

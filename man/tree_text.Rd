@@ -31,6 +31,11 @@ level graphs, nestings) is not needed to evaluate a stored tree.
   }
   Any subset of the draws (\code{fit$trees[1:100]}) is a valid
   \code{tree_draws} argument; \code{saveRDS} keeps a fit's trees for later.
+  The fit's whole result list is not: it is refused before any draw is read,
+  with \samp{tree_draws is the result list of a fit, not its trees: pass
+  fit$trees (the "trees" element of the fit's result)}. Trees of one layout
+  given to the routine of the other stop with a console line naming the
+  right routine (\samp{... pass that fit's fit$trees to multi_predict}).
 }
 \section{The text of one tree}{
   One line per node, in pre-order (a node, then its left subtree, then its
@@ -60,7 +65,10 @@ level graphs, nestings) is not needed to evaluate a stored tree.
       in neither set (or in both), possible only in a hand-written text,
       cannot be routed: its value is \code{NaN}, with a console line.
     \item Values and cutpoints are written with up to 32 significant digits,
-      so they read back exactly.
+      so they read back exactly. Leaf values must be finite numbers;
+      cutpoints must be numbers: an infinite one, which a fit given infinite
+      cutpoints writes (\code{inf}, \code{-inf}), sends every finite value
+      the same way (left of \code{inf}, right of \code{-inf}).
     \item Level sets are hexadecimal: \code{K \%/\% 4 + 1} lowercase digits;
       digit i (from 0) holds levels 4i, 4i + 1, 4i + 2 and 4i + 3 as the bit
       values 8, 4, 2 and 1. With K = 3, \{0, 2\} is \code{a} and \{1\} is
@@ -85,6 +93,10 @@ level graphs, nestings) is not needed to evaluate a stored tree.
     \item \code{"tree_draws: draw 1, tree 1, line 3 (counted from 1): leaf
       value inf is not a finite number"}: a leaf value that is NaN, infinite
       or beyond the range of a double (\samp{1e400}).
+    \item \code{"tree_draws: draw 1, tree 1, node 1: cutpoint nan is not a
+      number"}: a continuous rule whose cutpoint is NaN, which places no
+      observation; the node is named, the first such rule in pre-order. In \code{multi_predict} the place reads
+      \samp{tree_draws: draw 1, ensemble 2, tree 1, node 3}.
     \item \code{"[read_tree]: malformed tree text: expected a node id"}, and
       other endings after \code{"malformed tree text: "}: a line of no known
       form.

@@ -175,7 +175,13 @@ list_values <- function(name, d) {
       "whole double levels" = list(c(0, 1, 2, 3), c(0, 1)), "level -0.5" = list(c(-0.5, 0:3), 0:1),
       "level 3e9 (double)" = list(c(0:3, 3e9), 0:1), "level -2^31 (double)" = list(c(-2^31, 0:3), 0:1),
       "level NaN (double)" = list(c(0:3, NaN), 0:1), "complex levels" = list(0:3 + 0i, 0:1),
-      "complex level 3+1i" = list(c(0, 1, 2, 3 + 1i), 0:1), "logical levels" = list(0:3, c(FALSE, TRUE))),
+      "complex level 3+1i" = list(c(0, 1, 2, 3 + 1i), 0:1), "logical levels" = list(0:3, c(FALSE, TRUE)),
+      # codes that R's conversion to int would turn into NA, a code never given
+      "level Inf (double)" = list(c(0:3, Inf), 0:1), "level -Inf (double)" = list(c(-Inf, 0:3), 0:1),
+      "level 2^31 (double)" = list(c(0:3, 2^31), 0:1), "level 1e300 (double)" = list(c(0:3, 1e300), 0:1),
+      "level NA (double)" = list(c(0, 1, 2, 3, NA), 0:1), "level NA_integer_ on second" = list(0:3, c(0L, NA, 1L)),
+      "level NA (logical) on second" = list(0:3, c(FALSE, TRUE, NA)), "level NA complex" = list(c(0:3, NA_complex_), 0:1),
+      "level NaN before 0.5" = list(c(0, NaN, 0.5, 1:3), 0:1)),
     edge_mat_list = c(list(
       "short" = d$edges[1], "long" = c(d$edges, list(NULL)), "1 column" = list(matrix(0, 2, 1), NULL),
       "4 columns" = list(matrix(0, 2, 4), NULL), "no dim" = list(c(0, 1, 1, 2), NULL),
@@ -234,7 +240,8 @@ wide_weight_graphs <- function() {
     "weights 1e-300 everywhere" = g(path, 1e-300), "weights 1e300 everywhere" = g(path, 1e300),
     "weights the largest double" = g(path, big), "weights 5e-324 everywhere" = g(path, 5e-324),
     "weights 5e-324, 1, 1e-300" = g(path, c(5e-324, 1, 1e-300)), "weights 5e-324, largest, 1" = g(path, c(5e-324, big, 1)),
-    "weights 1, 1e-15, 1" = g(path, c(1, 1e-15, 1)),
+    "weights 1, 1e-15, 1" = g(path, c(1, 1e-15, 1)), "weights 1, 1e-9, 1" = g(path, c(1, 1e-9, 1)),
+    "weights 1, 1e6, 1e12" = g(path, c(1, 1e6, 1e12)), "weights 1e-6, 1, 1e6" = g(path, c(1e-6, 1, 1e6)),
     "cycle, one weight 1e-300" = g(cycle, c(1, 1, 1, 1e-300)), "cycle, one weight 1e300" = g(cycle, c(1, 1e300, 1, 1)),
     "cycle, weights 1e-300 and 1e300" = g(cycle, c(1e-300, 1e300, 1e-300, 1e300)),
     "complete graph, weights 1e-300 to 1e300" = g(complete, 10^seq(-300, 300, length.out = 16)),
@@ -275,6 +282,11 @@ tree_draw_values <- function() {
     "categorical predictor 99" = one("1 r 1 99 4 c0 30 \n2 m 1 \n3 m 2 \n"),
     "categorical predictor -1" = one("1 r 1 -1 4 c0 30 \n2 m 1 \n3 m 2 \n"),
     "NaN cutpoint" = one("1 r 0 nan 0\n2 m 1 \n3 m 2 \n"), "Inf leaf" = one("1 m inf \n"),
+    "cutpoint NaN (capitalised)" = one("1 r 0 NaN 0\n2 m 1 \n3 m 2 \n"),
+    "cutpoint inf" = one("1 r 0 inf 0\n2 m 1 \n3 m 2 \n"), "cutpoint -inf" = one("1 r 0 -inf 0\n2 m 1 \n3 m 2 \n"),
+    "cutpoint 1e400" = one("1 r 0 1e400 0\n2 m 1 \n3 m 2 \n"), "cutpoint -Infinity" = one("1 r 0 -Infinity 0\n2 m 1 \n3 m 2 \n"),
+    "cutpoint nan below the root" = one("1 r 0 0.5 0\n2 m 1 \n3 r 0 nan 1\n6 m 1 \n7 m 2 \n"),
+    "cutpoint nan in a later line of the node" = one("1 r 0 0.5 0\n1 r 0 nan 0\n2 m 1 \n3 m 2 \n"),
     "NaN leaf" = one("1 r 0 0.5 0\n2 m nan \n3 m 2 \n"), "leaf beyond double" = one("1 m 1e400 \n"),
     "-inf leaf after a blank line" = one("1 r 0 0.5 0\n\n2 m 1 \n3 m -inf \n"),
     "NaN value of an internal node" = one("1 r 0 0.5 0\n1 m nan \n2 m 1 \n3 m 2 \n"),
@@ -319,8 +331,6 @@ pair_cases <- function(d) {
     "nest_v_option 5" = list(nest_v_option = 5L), "nest_v_option -1" = list(nest_v_option = -1L),
     "nest_v_option 5, empty nest_list" = list(nest_v_option = 5L, nest_list = list()),
     "nest_v_option 5, no nesting" = list(nest_v_option = 5L, nest_list = NULL),
-    "cut_type 0" = list(cut_type = 0L), "cut_type 5" = list(cut_type = 5L), "cut_type -1" = list(cut_type = -1L),
-    "cut_type NA" = list(cut_type = NA_integer_),
     "cut_type 1, complete graph" = list(cut_type = 1L, edge_mat_list = list(as.matrix(expand.grid(0:3, 0:3)) + 0, NULL)),
     "cut_type 3, edges" = list(cut_type = 3L), "cut_type 4, edges" = list(cut_type = 4L),
     "cut_type 1, NaN weights" = list(cut_type = 1L, edge_mat_list = list(cbind(c(0, 1, 2), c(1, 2, 3), c(NaN, 1, 1)), NULL)),
@@ -329,6 +339,18 @@ pair_cases <- function(d) {
     "no cat levels" = list(cat_levels_list = NULL),
     "no cat levels, no categorical" = list(cat_levels_list = NULL, tX_cat_train = no_int, tX_cat_test = no_int),
     "levels shifted with data" = list(cat_levels_list = list(1:4, 1:2), tX_cat_train = d$tXk + 1L),
+    "levels 1:K with all data" = list(cat_levels_list = list(1:4, 1:2), tX_cat_train = d$tXk + 1L, tX_cat_test = d$tXk_test + 1L),
+    "levels 1:K with all data, no tree texts" = list(cat_levels_list = list(1:4, 1:2), tX_cat_train = d$tXk + 1L,
+                                                     tX_cat_test = d$tXk_test + 1L, save_trees = FALSE),
+    "levels 1:K with all data, no tree texts, no nesting" = list(cat_levels_list = list(1:4, 1:2), tX_cat_train = d$tXk + 1L,
+                                                                 tX_cat_test = d$tXk_test + 1L, save_trees = FALSE,
+                                                                 nest_list = NULL, nest_v = FALSE, nest_c = FALSE),
+    "levels 0 to K - 1 unordered" = list(cat_levels_list = list(c(3L, 0L, 2L, 1L), 1:0)),
+    "level NaN, no tree texts" = list(cat_levels_list = list(c(0:3, NaN), 0:1), save_trees = FALSE),
+    "level Inf, no tree texts, no nesting" = list(cat_levels_list = list(c(0:3, Inf), 0:1), save_trees = FALSE,
+                                                  nest_list = NULL, nest_v = FALSE, nest_c = FALSE),
+    "level NA, no tree texts, no nesting" = list(cat_levels_list = list(c(0:3, NA), 0:1), save_trees = FALSE,
+                                                 nest_list = NULL, nest_v = FALSE, nest_c = FALSE),
     "nd 0, burn 0" = list(nd = 0L, burn = 0L), "thin 0, nd 1" = list(thin = 0L, nd = 1L),
     "huge burn and thin" = list(burn = 1500000000L, thin = 1000000000L),
     "huge thin" = list(thin = .Machine$integer.max, nd = 2L), "nd 1, burn 0" = list(nd = 1L, burn = 0L),
@@ -346,7 +368,34 @@ pair_cases <- function(d) {
     "one observation" = list(tX_cont_train = d$tXc[, 1, drop = FALSE], tX_cat_train = d$tXk[, 1, drop = FALSE]),
     "no observations" = list(tX_cont_train = d$tXc[, 0, drop = FALSE], tX_cat_train = d$tXk[, 0, drop = FALSE])
   )
-  list(fits = fits)
+  list(fits = c(fits, cut_type_cases()))
+}
+
+# cut_type outside 1 to 4, with a level graph (the baselines' graph on
+# categorical predictor 0, or one on predictor 1) and without one.
+cut_type_cases <- function() {
+  list(
+    "cut_type 0" = list(cut_type = 0L), "cut_type 5" = list(cut_type = 5L), "cut_type -1" = list(cut_type = -1L),
+    "cut_type NA" = list(cut_type = NA_integer_),
+    "cut_type 5, graph on the second predictor" = list(cut_type = 5L, edge_mat_list = list(NULL, cbind(0, 1))),
+    "cut_type int max, graph on the second predictor" = list(cut_type = .Machine$integer.max,
+                                                             edge_mat_list = list(matrix(0, 0, 2), cbind(0, 1, 0.5))),
+    "cut_type 0, no level graph" = list(cut_type = 0L, edge_mat_list = NULL),
+    "cut_type 5, no level graph" = list(cut_type = 5L, edge_mat_list = NULL),
+    "cut_type NA, no level graph" = list(cut_type = NA_integer_, edge_mat_list = NULL),
+    "cut_type 5, graphs without edges" = list(cut_type = 5L, edge_mat_list = list(matrix(0, 0, 2), matrix(0, 0, 3))))
+}
+
+# Outcomes inside and outside what the 0/1 and count likelihoods take (the
+# Gaussian varying-coefficient fits meet them too, as numbers).
+outcome_value_cases <- function(base) {
+  y <- base$Y_train
+  list(
+    "Y_train 2" = list(Y_train = poke(y, 1, 2L)), "Y_train -5" = list(Y_train = poke(y, 1, -5L)),
+    "Y_train huge count" = list(Y_train = poke(y, 1, .Machine$integer.max)), "Y_train all 0" = list(Y_train = 0L * y),
+    "Y_train -1" = list(Y_train = poke(y, 2, -1L)), "Y_train -3" = list(Y_train = poke(y, 4, -3L)),
+    "Y_train NA" = list(Y_train = poke(y, 3, NA_integer_)), "Y_train NA (double)" = list(Y_train = poke(y + 0, 5, NA)),
+    "Y_train coded -1/1" = list(Y_train = 2L * (y > 0) - 1L), "Y_train factor codes 1/2" = list(Y_train = (y > 0) + 1L))
 }
 
 # ---------------------------------------------------------------------------
@@ -387,10 +436,8 @@ multi_pair_cases <- function(d) {
 
 # The wide-weight graphs under every cut type, with only categorical
 # predictor 0 to split on and no nesting, so that rules cut its graph (the
-# baselines split it now and then). A bridge of weight 1e-9 between levels
-# of weight 1 is walked until the step limit (seconds): under cut type 2
-# only, and not in the plain variant.
-graph_walk_cases <- function(base, plain) {
+# baselines split it now and then).
+graph_walk_cases <- function(base) {
   graphs <- wide_weight_graphs()
   only <- function(m) { m[] <- 0L; m[3, ] <- 1L; m }
   settings <- list(incl_mat = only(base$incl_mat), nest_v = FALSE)
@@ -401,8 +448,6 @@ graph_walk_cases <- function(base, plain) {
     for (gn in names(graphs))
       out[[paste0("walks, cut_type ", ct, ", ", gn)]] <- c(settings, list(cut_type = ct, edge_mat_list = graphs[[gn]]))
   }
-  if (!plain) out[["walks, cut_type 2, weights 1, 1e-9, 1"]] <- c(settings, list(cut_type = 2L,
-                                                                      edge_mat_list = list(cbind(0:2, 1:3, c(1, 1e-9, 1)), NULL)))
   out
 }
 
@@ -529,6 +574,56 @@ log_variance_leaf_cases <- function(base) {
   )
 }
 
+# Data matrices given untransposed (one row per observation), alone or with
+# others; for the fits the outcome keeps its length.
+transposition_cases <- function(base) {
+  tr <- function(...) {
+    nm <- c(...)
+    if (!all(nm %in% names(base))) return(NULL)
+    setNames(lapply(nm, function(a) t(base[[a]])), nm)
+  }
+  no_num <- matrix(numeric(0), 0, 0)
+  no_int <- matrix(integer(0), 0, 0)
+  cases <- list(
+    "untransposed tX_cont" = tr("tX_cont"), "untransposed tX_cat" = tr("tX_cat"), "untransposed tZ" = tr("tZ"),
+    "untransposed tX_cont and tX_cat" = tr("tX_cont", "tX_cat"), "untransposed tX_cont, tX_cat and tZ" = tr("tX_cont", "tX_cat", "tZ"),
+    "untransposed tX_cont, no categorical data" = if (!is.null(tr("tX_cont"))) c(tr("tX_cont"), list(tX_cat = no_int)),
+    "untransposed tX_cat, no continuous data" = if (!is.null(tr("tX_cat"))) c(tr("tX_cat"), list(tX_cont = no_num)),
+    "untransposed tZ of one row" = if (!is.null(base$tZ)) list(tZ = t(base$tZ[1, , drop = FALSE])),
+    "untransposed tX_cont_train" = tr("tX_cont_train"), "untransposed tX_cat_train" = tr("tX_cat_train"),
+    "untransposed tZ_train" = tr("tZ_train"), "untransposed tZ_train and tZ_test" = tr("tZ_train", "tZ_test"),
+    "untransposed tX_cont_test" = tr("tX_cont_test"), "untransposed tX_cat_test" = tr("tX_cat_test"),
+    "untransposed tZ_test" = tr("tZ_test"),
+    "untransposed training matrices" = tr("tX_cont_train", "tX_cat_train", if (!is.null(base$tZ_train)) "tZ_train"),
+    "untransposed tX_cont_train, no categorical data" =
+      if (!is.null(tr("tX_cont_train"))) c(tr("tX_cont_train"), list(tX_cat_train = no_int, tX_cat_test = no_int, nest_v = FALSE)))
+  Filter(Negate(is.null), cases)
+}
+
+# A fit's whole result list in place of its "trees" element, and the trees
+# of a single-ensemble fit and of a varying-coefficient fit given to either
+# predict routine.
+fit_result_cases <- function(b_all) {
+  single <- b_all$single_predict$tree_draws
+  multi <- b_all$multi_predict$tree_draws
+  result <- function(trees) {
+    out <- list(fit_train_mean = matrix(0, 12, 1), sigma = matrix(1, 5, 1), total_accept = matrix(0, 5, 1),
+                var_count = matrix(0, 2, 4))
+    if (!is.null(trees)) out$trees <- trees
+    out
+  }
+  list(
+    "tree_draws: a single fit's result list" = list(tree_draws = result(single)),
+    "tree_draws: a varying-coefficient fit's result list" = list(tree_draws = result(multi)),
+    "tree_draws: a fit's result list without trees" = list(tree_draws = result(NULL)),
+    "tree_draws: a result list with empty trees" = list(tree_draws = result(list())),
+    "tree_draws: a result list of one key" = list(tree_draws = list(total_accept = 1)),
+    "tree_draws: a single fit's trees" = list(tree_draws = single),
+    "tree_draws: a varying-coefficient fit's trees" = list(tree_draws = multi),
+    "tree_draws: a single fit's trees, logit" = list(tree_draws = single, family = "binomial", link = "logit"),
+    "tree_draws: a varying-coefficient fit's trees, logit" = list(tree_draws = multi, family = "binomial", link = "logit"))
+}
+
 with_args <- function(base, repl) {
   for (nm in names(repl)) {
     if (!nm %in% names(base)) return(NULL)
@@ -560,6 +655,7 @@ build_cases <- function() {
     cases[[length(cases) + 1]] <<- list(routine = routine, label = paste0(prefix, label), args = args)
   }
   b0 <- baselines(d)
+  b_all <- b0
   only <- strsplit(Sys.getenv("QV_FUZZ_ROUTINES"), ",")[[1]]
   if (length(only)) b0 <- b0[intersect(names(b0), only)]
   for (variant in c("nested", "plain")) {
@@ -600,23 +696,29 @@ build_cases <- function() {
         add(routine, paste0(arg, ": ", vn), with_args(base, rep))
       }
     }
+    if (routine %in% c(fit_names, "single_predict", "multi_predict")) {
+      tc <- transposition_cases(base)
+      for (vn in names(tc)) add(routine, vn, with_args(base, tc[[vn]]))
+    }
+    if (routine %in% c("single_predict", "multi_predict")) {
+      fr <- fit_result_cases(b_all)
+      for (vn in names(fr)) add(routine, vn, with_args(base, fr[[vn]]))
+    }
     if (routine %in% fit_names) {
       for (vn in names(pc$fits)) add(routine, vn, with_args(base, pc$fits[[vn]]))
       if (routine %in% multi_names) {
         mc <- c(multi_pair_cases(d), outcome_length_cases(d))
         for (vn in names(mc)) add(routine, vn, with_args(base, mc[[vn]]))
       }
-      gc <- c(graph_walk_cases(base, variant == "plain"), default_cut_cases(d))
+      gc <- c(graph_walk_cases(base), default_cut_cases(d))
       for (vn in names(gc)) add(routine, vn, with_args(base, gc[[vn]]))
       if (routine %in% c("single_fit_heteroskedastic", "multi_fit_heteroskedastic")) {
         lc <- log_variance_bound_cases(base)
         for (vn in names(lc)) add(routine, vn, with_args(base, lc[[vn]]))
       }
       if (!routine %in% c("single_fit", "single_fit_heteroskedastic")) {
-        add(routine, "Y_train 2", with_args(base, list(Y_train = poke(base$Y_train, 1, 2L))))
-        add(routine, "Y_train -5", with_args(base, list(Y_train = poke(base$Y_train, 1, -5L))))
-        add(routine, "Y_train huge count", with_args(base, list(Y_train = poke(base$Y_train, 1, .Machine$integer.max))))
-        add(routine, "Y_train all 0", with_args(base, list(Y_train = 0L * base$Y_train)))
+        oc <- outcome_value_cases(base)
+        for (vn in names(oc)) add(routine, vn, with_args(base, oc[[vn]]))
       }
       if (routine %in% c("single_logit_fit", "single_poisson_fit")) {
         add(routine, "max_iter 0", with_args(base, list(max_iter = 0L)))
@@ -690,10 +792,13 @@ build_cases <- function() {
         "verbose, print_every 0" = list(verbose = TRUE, print_every = 0L), "nd 0" = list(nd = 0L),
         "one observation" = list(tX_cont = d$tXc[, 1, drop = FALSE], tX_cat = d$tXk[, 1, drop = FALSE]),
         "no observations" = list(tX_cont = d$tXc[, 0, drop = FALSE], tX_cat = d$tXk[, 0, drop = FALSE]),
-        "no cat levels" = list(cat_levels_list = NULL), "levels with missing codes" = list(cat_levels_list = list(0:1, 0:1))
+        "no cat levels" = list(cat_levels_list = NULL), "levels with missing codes" = list(cat_levels_list = list(0:1, 0:1)),
+        "level NaN, no nesting" = list(cat_levels_list = list(c(0:3, NaN), 0:1), nest_list = NULL, nest_v = FALSE, nest_c = FALSE),
+        "levels 1:K with data" = list(cat_levels_list = list(1:4, 1:2), tX_cat = d$tXk + 1L)
       )
+      dt <- c(dt, cut_type_cases())
       for (vn in names(dt)) add(routine, vn, with_args(base, dt[[vn]]))
-      gc <- c(graph_walk_cases(base, variant == "plain"), default_cut_cases(d))
+      gc <- c(graph_walk_cases(base), default_cut_cases(d))
       for (vn in names(gc)) add(routine, vn, with_args(base, gc[[vn]]))
     }
     if (routine == "single_predict") {
@@ -743,6 +848,7 @@ build_cases <- function() {
                                                                                            tree_draws = list(list(leaf)), M = 1L),
         "tZ short" = list(tZ = base$tZ[, -1]), "tZ long" = list(tZ = cbind(base$tZ, 1)), "tZ NaN" = list(tZ = poke(base$tZ, 3, NaN)),
         "tZ NA" = list(tZ = poke(base$tZ, 2, NA)), "tZ Inf" = list(tZ = poke(base$tZ, 4, Inf)),
+        "tZ -Inf" = list(tZ = poke(base$tZ, 1, -Inf)), "tZ largest double" = list(tZ = poke(base$tZ, 3, .Machine$double.xmax)),
         "tZ vector" = list(tZ = rep(1, d$n)), "tZ 0 x 0" = list(tZ = no_num),
         "logit, heteroskedastic, R + 1 lists" = list(family = "binomial", link = "logit"),
         "logit, R lists" = list(family = "binomial", link = "logit", tree_draws = list(two)),

@@ -11,21 +11,11 @@
 #include "kernels/gen_model.h"
 #include "kernels/noise_sd.h"
 #include "model/console.h"
+#include "samplers/input_checks.h"
 
 namespace {
 
 [[noreturn]] void fail(const std::ostringstream& msg) { throw std::runtime_error(msg.str()); }
-
-// The modifiers: one column per observation, every value a number.
-void check_modifiers(const Rcpp::NumericMatrix& tZ, int n) {
-  if (tZ.ncol() != n) {
-    std::ostringstream msg;
-    msg << "tZ must have one column per observation (" << n << "), got " << tZ.ncol() << " columns";
-    fail(msg);
-  }
-  for (R_xlen_t k = 0; k < tZ.size(); ++k)
-    if (std::isnan(tZ[k])) throw std::runtime_error("tZ must not hold NaN or NA: element " + std::to_string(k + 1) + " is NaN or NA");
-}
 
 // A noise sd that overflowed to infinity or came out 0 (a log-variance far
 // beyond +-709) in draw i at observation j.
@@ -34,9 +24,14 @@ void check_modifiers(const Rcpp::NumericMatrix& tZ, int n) {
                   "the log-variance ensemble's leaf values put it beyond the range of double");
 }
 
-void ensemble_count_lines(int i, int found, int R) {
+// The lines before "Unexpected number of tree ensembles detected": the two
+// of the format, then the draw counted from 1, the counts and what to pass.
+void ensemble_count_lines(int i, int found, int R, bool read_sigma, SEXP draw) {
   console_line() << "iter = " << i << " found " << found << " ensembles.";
   console_line() << " Expected " << R << " ensembles";
+  console_line() << "tree_draws: draw " << i + 1 << " holds " << found << (found == 1 ? " element" : " elements")
+                 << ", not " << R << (read_sigma ? " or " + std::to_string(R + 1) : "") << " ensembles (one per row of tZ"
+                 << (read_sigma ? ", and the log-variance ensemble" : "") << "); " << layout_hint(draw, draw, i, true);
 }
 
 }  // namespace
@@ -45,7 +40,7 @@ Rcpp::List multi_predict(Rcpp::List tree_draws, Rcpp::NumericMatrix tZ, Rcpp::Nu
                          Rcpp::IntegerMatrix tX_cat, Rcpp::IntegerVector M, std::string family, std::string link,
                          bool heteroskedastic, bool verbose, int print_every) {
   Rcpp::RNGScope scope;
-  data_info di = prediction_data(tX_cont, tX_cat, print_every);
+  data_info di = prediction_data(tX_cont, tX_cat, print_every, &tZ);
   const int R = tZ.nrow();
   const int n = di.n;
   const int nd = tree_draws.size();
@@ -53,10 +48,11 @@ Rcpp::List multi_predict(Rcpp::List tree_draws, Rcpp::NumericMatrix tZ, Rcpp::Nu
   const bool gaussian = family == "gaussian";
 
   // Limits the reading relies on, checked before any draw is evaluated: the
-  // modifiers match the data, M names every ensemble read, and every draw
+  // modifiers (one column per observation, compared with the data) are
+  // finite, as the fits require, M names every ensemble read, and every draw
   // holds the ensembles read (the mean ensembles, and the log-variance
   // ensemble of a heteroskedastic Gaussian fit at position R).
-  check_modifiers(tZ, n);
+  check_finite_matrix(tZ, "tZ", "modifier");
   di.R = R;
   di.z = tZ.begin();
   const bool read_sigma = gaussian && heteroskedastic;
@@ -67,6 +63,7 @@ Rcpp::List multi_predict(Rcpp::List tree_draws, Rcpp::NumericMatrix tZ, Rcpp::Nu
         << (read_sigma ? ", and the log-variance ensemble" : "") << "), got " << M.size();
     fail(msg);
   }
+  refuse_fit_result(tree_draws, true);
   std::vector<Rcpp::List> draws(nd);
   for (int i = 0; i < nd; ++i) {
     draws[i] = Rcpp::as<Rcpp::List>(tree_draws[i]);
@@ -76,6 +73,8 @@ Rcpp::List multi_predict(Rcpp::List tree_draws, Rcpp::NumericMatrix tZ, Rcpp::Nu
     if (passes && found < ensembles_read) {
       std::ostringstream msg;
       msg << "tree_draws: draw " << i + 1 << " must hold " << ensembles_read << " ensembles, got " << found;
+      // a character vector of texts: the trees of a single-ensemble fit
+      if (TYPEOF(tree_draws[i]) == STRSXP) msg << "; " << layout_hint(tree_draws[i], tree_draws[i], i, true);
       fail(msg);
     }
   }
@@ -99,12 +98,12 @@ Rcpp::List multi_predict(Rcpp::List tree_draws, Rcpp::NumericMatrix tZ, Rcpp::Nu
     Rcpp::List& L = draws[i];
     const int found = L.size();
     if (gaussian ? (heteroskedastic && found != R && found != R + 1) : found != R) {
-      ensemble_count_lines(i, found, R);
+      ensemble_count_lines(i, found, R, gaussian && heteroskedastic, tree_draws[i]);
       throw std::runtime_error("Unexpected number of tree ensembles detected");
     }
     if (!gaussian) std::fill(eta.begin(), eta.end(), 0.0);
     for (int r = 0; r < R; ++r) {
-      ensembles[r]->evaluate(L[r], M[r], i, fit);
+      ensembles[r]->evaluate(L[r], M[r], i, fit, tree_draws[i]);
       double* beta = &raw_beta[i + static_cast<R_xlen_t>(nd) * n * r];
       for (int j = 0; j < n; ++j) {
         beta[static_cast<R_xlen_t>(nd) * j] = fit[j];
@@ -116,7 +115,7 @@ Rcpp::List multi_predict(Rcpp::List tree_draws, Rcpp::NumericMatrix tZ, Rcpp::Nu
     if (!gaussian) {
       for (int j = 0; j < n; ++j) fit_out(i, j) = inv(eta[j]);
     } else if (heteroskedastic) {
-      ensembles[R]->evaluate(L[R], M[R], i, fit);
+      ensembles[R]->evaluate(L[R], M[R], i, fit, tree_draws[i]);
       for (int j = 0; j < n; ++j) {
         const double sd = std::sqrt(sigma_model.inv_link(fit[j]));
         // a NaN log-variance is an observation that a rule could not route,

@@ -16,6 +16,7 @@
 #include "model/rng.h"
 #include "model/tree.h"
 #include "samplers/input_checks.h"
+#include "samplers/observation_counts.h"
 #include "structure/level_graph.h"
 #include "structure/nesting.h"
 #include "structure/structure_inputs.h"
@@ -102,9 +103,9 @@ void check_limits(const prior_design& d, const Rcpp::NumericMatrix& tX_cont, con
   if (verbose && print_every < 1)
     fail("print_every must be at least 1 when verbose is TRUE, got " + whole_number_text(print_every));
   if (d.p == 0) fail("tX_cont and tX_cat are both empty: drawing trees needs at least one predictor");
-  if (d.p_cont > 0 && d.p_cat > 0 && tX_cont.ncol() != tX_cat.ncol())
-    fail("tX_cont has " + std::to_string(tX_cont.ncol()) + " columns but tX_cat has " + std::to_string(tX_cat.ncol()) +
-         "; both need one column per observation");
+  if (d.p_cont > 0 && d.p_cat > 0)
+    check_observation_counts({matrix_observations("tX_cont", tX_cont), matrix_observations("tX_cat", tX_cat)},
+                             "observation");
   // Without categorical predictors there is nothing to nest and no entry of
   // incl_mat is read: nest_v then draws among the continuous predictors, as
   // the samplers do.
@@ -140,6 +141,7 @@ void parse_structure(prior_structure& ps, prior_design d, Rcpp::NumericMatrix& t
     if (s.cat_levels_list.isNull()) fail("cat_levels_list must give the levels of every categorical predictor");
     parse_cat_levels(ps.cat_levels, d.p_cat, s.cat_levels_list);
     parse_graphs(ps.edges, d.p_cat, s.edge_mat_list);
+    check_cut_type(s.cut_type, ps.edges);
     check_levels(tX_cat, ps.cat_levels, "tX_cat");
     prepare_level_graphs(ps.level_graphs, ps.edges, ps.cat_levels);
   }

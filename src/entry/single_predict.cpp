@@ -12,10 +12,12 @@ Rcpp::NumericMatrix single_predict(Rcpp::List tree_draws, Rcpp::NumericMatrix tX
   std::vector<double> fit(di.n, 0.0);
   Rcpp::NumericMatrix result(nd, di.n);
   inverse_link inv(family, link, true);
+  refuse_fit_result(tree_draws, false);
   stored_ensemble ensemble(di);
   for (int i = 0; i < nd; ++i) {
     mark_draw(i, nd, print_every, verbose);
-    ensemble.evaluate(tree_draws[i], M, i, fit);
+    SEXP draw = tree_draws[i];
+    ensemble.evaluate(draw, M, i, fit, draw);
     for (int j = 0; j < di.n; ++j) result(i, j) = inv(fit[j]);
   }
   return result;

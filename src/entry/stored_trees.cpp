@@ -10,17 +10,21 @@
 #include "entry/entry_args.h"
 #include "model/interrupt.h"
 #include "samplers/input_checks.h"
+#include "samplers/observation_counts.h"
 
-data_info prediction_data(Rcpp::NumericMatrix& tX_cont, Rcpp::IntegerMatrix& tX_cat, int print_every) {
+data_info prediction_data(Rcpp::NumericMatrix& tX_cont, Rcpp::IntegerMatrix& tX_cat, int print_every,
+                          const Rcpp::NumericMatrix* tZ) {
   data_info di;
   di.p_cont = tX_cont.size() > 0 ? tX_cont.nrow() : 0;
   di.p_cat = tX_cat.size() > 0 ? tX_cat.nrow() : 0;
   di.p = di.p_cont + di.p_cat;
   if (di.p_cont == 0 && di.p_cat == 0) throw std::runtime_error("Need to supply tX_cont or tX_cat!");
   di.n = di.p_cont > 0 ? tX_cont.ncol() : tX_cat.ncol();
-  if (di.p_cont > 0 && di.p_cat > 0 && tX_cont.ncol() != tX_cat.ncol())
-    throw std::runtime_error("tX_cont and tX_cat must have the same number of columns, got " +
-                             std::to_string(tX_cont.ncol()) + " and " + std::to_string(tX_cat.ncol()));
+  std::vector<observation_count> counts;
+  if (di.p_cont > 0) counts.push_back(matrix_observations("tX_cont", tX_cont));
+  if (di.p_cat > 0) counts.push_back(matrix_observations("tX_cat", tX_cat));
+  if (tZ) counts.push_back(matrix_observations("tZ", *tZ));
+  check_observation_counts(counts, "observation");
   if (print_every < 1) throw std::runtime_error("print_every must be at least 1, got " + whole_number_text(print_every));
   if (di.p_cont > 0) check_no_nan(tX_cont, "tX_cont");
   if (di.p_cat > 0) check_no_na_codes(tX_cat, "tX_cat");
@@ -58,6 +62,35 @@ double inverse_link::operator()(double f) const {
   }
 }
 
+std::string tree_draws_fix() {
+  return "pass fit$trees (the \"trees\" element of the fit's result) as tree_draws: a single-ensemble fit's trees go "
+         "to single_predict, a varying-coefficient or heteroskedastic fit's to multi_predict";
+}
+
+void refuse_fit_result(SEXP tree_draws, bool multi) {
+  SEXP names = Rf_getAttrib(tree_draws, R_NamesSymbol);
+  if (TYPEOF(tree_draws) != VECSXP || TYPEOF(names) != STRSXP) return;
+  bool fit_keys = false;
+  SEXP trees = R_NilValue;
+  for (R_xlen_t k = 0; k < XLENGTH(names); ++k) {
+    const std::string key = CHAR(STRING_ELT(names, k));
+    fit_keys = fit_keys || key == "fit_train_mean" || key == "total_accept";
+    if (key == "trees") trees = VECTOR_ELT(tree_draws, k);
+  }
+  if (!fit_keys) return;
+  const std::string what = "tree_draws is the result list of ";
+  if (trees == R_NilValue)
+    throw std::runtime_error(what + "a fit that kept no trees (it has no element \"trees\"): fit with save_trees = "
+                                    "TRUE and pass fit$trees");
+  const int first = (TYPEOF(trees) == VECSXP && XLENGTH(trees) > 0) ? TYPEOF(VECTOR_ELT(trees, 0)) : NILSXP;
+  if (!multi && first == VECSXP)
+    throw std::runtime_error(what + "a varying-coefficient or heteroskedastic fit, not its trees: pass fit$trees to "
+                                    "multi_predict");
+  if (multi && first == STRSXP)
+    throw std::runtime_error(what + "a single-ensemble fit, not its trees: pass fit$trees to single_predict");
+  throw std::runtime_error(what + "a fit, not its trees: pass fit$trees (the \"trees\" element of the fit's result)");
+}
+
 void mark_draw(int i, int nd, int print_every, bool verbose) {
   if (i % print_every != 0) return;
   check_user_interrupt();
@@ -74,11 +107,12 @@ std::string stored_ensemble::place(int draw) const {
   return msg.str();
 }
 
-Rcpp::CharacterVector stored_ensemble::tree_texts(SEXP texts, int draw) const {
+Rcpp::CharacterVector stored_ensemble::tree_texts(SEXP texts, int draw, SEXP draw_element) const {
   try {
     return Rcpp::as<Rcpp::CharacterVector>(texts);
   } catch (const std::exception&) {
-    throw std::runtime_error(place(draw) + " must be a character vector of tree texts, got " + describe_value(texts));
+    throw std::runtime_error(place(draw) + " must be a character vector of tree texts, got " + describe_value(texts) +
+                             "; " + layout_hint(draw_element, texts, draw, ensemble_ >= 0));
   }
 }
 
@@ -109,10 +143,26 @@ void stored_ensemble::check_rules(std::size_t tree_index, int draw) const {
   }
 }
 
-void stored_ensemble::evaluate(SEXP texts_in, int M, int draw, std::vector<double>& fit) {
-  Rcpp::CharacterVector texts = tree_texts(texts_in, draw);
+std::string layout_hint(SEXP draw_element, SEXP texts, int draw, bool multi) {
+  const std::string d = "draw " + std::to_string(draw + 1);
+  if (!multi && TYPEOF(draw_element) == VECSXP)
+    return d + " is a list (one element per ensemble), as a varying-coefficient or heteroskedastic fit stores its "
+               "draws: pass that fit's fit$trees to multi_predict";
+  if (multi && TYPEOF(draw_element) == STRSXP)
+    return d + " is a character vector of tree texts, as a single-ensemble fit stores its draws: pass that fit's "
+               "fit$trees to single_predict";
+  if (TYPEOF(texts) != STRSXP) return tree_draws_fix();
+  return std::string();
+}
+
+void stored_ensemble::evaluate(SEXP texts_in, int M, int draw, std::vector<double>& fit, SEXP draw_element) {
+  Rcpp::CharacterVector texts = tree_texts(texts_in, draw, draw_element);
   if (texts.size() != M) {
     console_line() << "iter = " << draw << " # tree strings = " << texts.size();
+    const std::string hint = layout_hint(draw_element, texts_in, draw, ensemble_ >= 0);
+    console_line() << place(draw) << " holds " << texts.size() << (texts.size() == 1 ? " tree text" : " tree texts")
+                   << " but M" << (ensemble_ >= 0 ? "[" + std::to_string(ensemble_ + 1) + "]" : "") << " is " << M
+                   << "; " << (hint.empty() ? "give M as in the fit and " + tree_draws_fix() : hint);
     throw std::runtime_error("Unexpected number of tree strings!");
   }
   forest_.clear();
@@ -125,6 +175,15 @@ void stored_ensemble::evaluate(SEXP texts_in, int M, int draw, std::vector<doubl
       msg << place(draw) << ", tree " << t + 1 << ", line " << e.line << " (counted from 1): leaf value " << e.word
           << " is not a finite number";
       throw std::runtime_error(msg.str());
+    } catch (const cutpoint_error& e) {
+      std::ostringstream msg;
+      msg << place(draw) << ", tree " << t + 1 << ", node " << e.nid << ": cutpoint " << e.word << " is not a number";
+      throw std::runtime_error(msg.str());
+    } catch (const std::exception&) {
+      // texts that are not a fit's: the reader's own lines, then what to pass
+      const std::string hint = layout_hint(draw_element, texts_in, draw, ensemble_ >= 0);
+      if (!hint.empty()) console_line() << place(draw) << ", tree " << t + 1 << " cannot be read as a tree text; " << hint;
+      throw;
     }
     check_rules(static_cast<std::size_t>(t), draw);
   }

@@ -17,10 +17,12 @@
 // reading and evaluation of one stored ensemble.
 
 // The new data (one column per observation; a matrix without elements means
-// no predictors of that kind). Refuses no data at all, matrices whose column
-// counts differ, NaN or NA among the continuous values, NA among the level
-// codes and print_every below 1.
-data_info prediction_data(Rcpp::NumericMatrix& tX_cont, Rcpp::IntegerMatrix& tX_cat, int print_every);
+// no predictors of that kind). Refuses no data at all, matrices (tX_cont,
+// tX_cat and, when given, the modifiers tZ) whose column counts differ,
+// NaN or NA among the continuous values, NA among the level codes and
+// print_every below 1.
+data_info prediction_data(Rcpp::NumericMatrix& tX_cont, Rcpp::IntegerMatrix& tX_cat, int print_every,
+                          const Rcpp::NumericMatrix* tZ = 0);
 
 // The inverse link of an accepted (family, link) pair. The probit pair is
 // accepted only when `probit_allowed`; any other pair prints its console
@@ -36,6 +38,23 @@ private:
   std::unique_ptr<GenModel> model_;
 };
 
+// Refuses, before any draw is read, the whole result list of a fit (a named
+// list with the keys "fit_train_mean" or "total_accept") in place of its
+// "trees" element, saying which routine that fit's trees go to (`multi`:
+// the caller is multi_predict).
+void refuse_fit_result(SEXP tree_draws, bool multi);
+
+// What to pass instead of texts that are not a fit's "trees":
+// "pass fit$trees (the "trees" element of the fit's result) as tree_draws: ..."
+std::string tree_draws_fix();
+
+// What the layout of draw `draw` (0-based) says about the trees passed, for
+// the console line before a count or reading error: a list of ensembles in
+// single_predict or a character vector of texts in multi_predict (`multi`)
+// names the other routine; texts of another R type than character give
+// tree_draws_fix(); the expected layout gives "".
+std::string layout_hint(SEXP draw_element, SEXP texts, int draw, bool multi);
+
 // At draws whose index is a multiple of print_every: the interrupt check and,
 // if verbose, the progress line (the first and the last draw counted from 1).
 void mark_draw(int i, int nd, int print_every, bool verbose);
@@ -49,18 +68,24 @@ public:
   // ensemble: the ensemble's position in a draw of a varying-coefficient fit
   // (0-based), named in errors; -1 for the one ensemble of a single fit.
   explicit stored_ensemble(data_info& di, int ensemble = -1);
-  // texts: the ensemble's texts, coerced to a character vector. With other
-  // than M texts prints "iter = " draw " # tree strings = " k and stops; a
-  // leaf value that is not a finite number stops with the draw, the tree and
-  // the line named; a level code that a rule reached does not know (outside
-  // its levels 0 .. K-1 and in neither set) stops naming the observation and
-  // the rule. Leaves the ensemble's output at every observation in fit.
-  void evaluate(SEXP texts, int M, int draw, std::vector<double>& fit);
+  // texts: the ensemble's texts, coerced to a character vector; draw_element:
+  // the draw's element of tree_draws as given (texts itself in a single fit).
+  // With other than M texts prints "iter = " draw " # tree strings = " k and a
+  // line naming the draw, the count against M and what to pass, and stops; a
+  // leaf value that is not a finite number, or a cutpoint that is not a
+  // number, stops with the draw, the tree and the line or node named; texts
+  // that cannot be read and are not laid out as a fit's (layout_hint) get
+  // that line after the reader's;
+  // a level code that a rule reached does not know (outside its levels
+  // 0 .. K-1 and in neither set) stops naming the observation and the rule.
+  // Leaves the ensemble's output at every observation in fit.
+  void evaluate(SEXP texts, int M, int draw, std::vector<double>& fit, SEXP draw_element);
 
 private:
   // The texts of one ensemble of draw `draw` as a character vector (as
-  // as.character makes one of an atomic vector); anything else is refused.
-  Rcpp::CharacterVector tree_texts(SEXP texts, int draw) const;
+  // as.character makes one of an atomic vector); anything else is refused,
+  // saying what to pass (layout_hint).
+  Rcpp::CharacterVector tree_texts(SEXP texts, int draw, SEXP draw_element) const;
   void check_rules(std::size_t tree_index, int draw) const;
   // "tree_draws: draw d" (and ", ensemble r" in a varying-coefficient fit),
   // counted from 1, for the messages.

@@ -16,7 +16,8 @@ enum number_fault {
   number_fits = 0,
   number_imaginary,   // a complex number with an imaginary part other than 0
   number_beyond_int,  // beyond the range of int (R's NA code included)
-  number_fractional   // a finite number that is not whole
+  number_fractional,  // a finite number that is not whole
+  number_missing      // NA or NaN, where `missing` asks for them
 };
 
 struct number_scan {
@@ -28,8 +29,10 @@ struct number_scan {
 // with `whole` not a whole number, or with `int_range` beyond the range of
 // int. Only double and complex vectors are scanned (logical, integer and raw
 // values always fit); NA and NaN fit, for the checks after the reader to
-// report. One pass, no copy.
-number_scan scan_numbers(SEXP x, bool whole, bool int_range);
+// report, unless `missing` is set: then NA and NaN of a logical, integer,
+// double or complex vector are faults too (a level code that R's coercion
+// would turn into NA, a code never given). One pass, no copy.
+number_scan scan_numbers(SEXP x, bool whole, bool int_range, bool missing = false);
 
 // Whether a double is finite and not whole.
 bool fractional(double v);
@@ -47,14 +50,16 @@ std::string exact_number_text(double v);
 std::string whole_number_text(int v);
 
 // Element k of a double or complex vector as given, by exact_number_text:
-// "0.7", "0+1i", "2-0.5i", "1.000000000000001".
+// "0.7", "0+1i", "2-0.5i", "1.000000000000001"; "NA" for NA of any kind
+// (an integer or logical NA included).
 std::string element_text(SEXP x, R_xlen_t k);
 
 // The message for a fault that scan_numbers found, as the readers word it:
 //   "<name>: expected a whole number, got 0.5<place>"          (whole)
 //   "<name>: expected a real number, got 0+1i<place>"          (not whole)
 //   "<name>: expected <int_kind>, got 3e+09<place> (beyond the range of int)"
-// where place is "" or names the element, e.g. " at element 2".
+// where place is "" or names the element, e.g. " at element 2"; NA and NaN
+// (found with `missing`) read as the first two do: "got NA", "got NaN".
 std::string number_fault_message(const char* name, const number_scan& s, SEXP x, bool whole, const char* int_kind,
                                  const std::string& place);
 

@@ -225,6 +225,18 @@ leaf_value_error::leaf_value_error(int line_, const std::string& word_)
       line(line_),
       word(word_) {}
 
+cutpoint_error::cutpoint_error(int nid_, const std::string& word_)
+    : std::runtime_error("[read_tree]: cutpoint " + word_ + " at node " + std::to_string(nid_) +
+                         " is not a number!"),
+      nid(nid_),
+      word(word_) {}
+
+std::string tree_text_reader::odd_word(int line) const {
+  for (const auto& lw : odd_words_)
+    if (lw.first == line) return lw.second;
+  return std::string();
+}
+
 void tree_text_reader::parse_line(const char* begin, const char* end, int order, int line) {
   fields f = {begin, end};
   int nid;
@@ -238,12 +250,12 @@ void tree_text_reader::parse_line(const char* begin, const char* end, int order,
   if (type == 'm') {
     value_line v = {nid, order, 0.0, line};
     if (!f.next_double(v.mu, word_)) malformed_line(std::string(begin, end), "expected a leaf value");
-    if (!std::isfinite(v.mu)) odd_values_.push_back(std::make_pair(line, word_));
+    if (!std::isfinite(v.mu)) odd_words_.push_back(std::make_pair(line, word_));
     values_.push_back(v);
   } else if (type == 'r') {
     char kind;
     if (!f.next_char(kind)) malformed_line(std::string(begin, end), "expected a rule kind");
-    rule_line r = {nid, order, flat_cont, 0, 0.0, 0, 0, 0};
+    rule_line r = {nid, order, flat_cont, 0, 0.0, 0, 0, 0, line};
     if (kind != '0') {
       int v_cat, K;
       const char *lw = 0, *rw = 0;
@@ -264,6 +276,7 @@ void tree_text_reader::parse_line(const char* begin, const char* end, int order,
       decode_levels(digit_bits_, K, rw, rule_levels_.data() + r.lev, level_right);
     } else {
       if (!f.next_double(r.c, word_) || !f.next_int(r.var)) malformed_line(std::string(begin, end), "incomplete continuous rule");
+      if (std::isnan(r.c)) odd_words_.push_back(std::make_pair(line, word_));
     }
     rules_.push_back(r);
   }
@@ -280,12 +293,7 @@ void tree_text_reader::emit(int nid, flat_forest& forest) {
       console_line() << "[read_tree]: we didn't read a leaf node with nid" << nid;
       throw std::runtime_error("mistake in reading in tree");
     }
-    if (!std::isfinite(v->mu)) {
-      std::string word;
-      for (const auto& lw : odd_values_)
-        if (lw.first == v->line) word = lw.second;
-      throw leaf_value_error(v->line, word);
-    }
+    if (!std::isfinite(v->mu)) throw leaf_value_error(v->line, odd_word(v->line));
     node.value = v->mu;
     forest.nodes.push_back(node);
     return;
@@ -298,6 +306,7 @@ void tree_text_reader::emit(int nid, flat_forest& forest) {
     node.K = r->K;
     forest.levels.insert(forest.levels.end(), rule_levels_.begin() + r->lev, rule_levels_.begin() + r->lev + r->nlev);
   } else {
+    if (std::isnan(r->c)) throw cutpoint_error(nid, odd_word(r->line));
     node.value = r->c;
   }
   forest.nodes.push_back(node);
@@ -309,7 +318,7 @@ void tree_text_reader::emit(int nid, flat_forest& forest) {
 void tree_text_reader::read(const char* text, std::size_t len, flat_forest& forest) {
   rules_.clear();
   values_.clear();
-  odd_values_.clear();
+  odd_words_.clear();
   rule_levels_.clear();
   const char* end = text + len;
   int order = 0;

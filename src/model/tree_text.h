@@ -39,10 +39,25 @@ public:
   std::string word;
 };
 
+// Raised by the readers for a continuous rule whose cutpoint is not a number
+// (NaN compares false with everything, so no observation can be placed
+// against it): `nid` is the rule's node, `word` the cutpoint as written. An
+// infinite cutpoint, which a fit given infinite cutpoints writes, sends every
+// finite value one way and is read as it stands.
+class cutpoint_error : public std::runtime_error {
+public:
+  cutpoint_error(int nid, const std::string& word);
+  int nid;
+  std::string word;
+};
+
 // Reads tree texts into a flat forest in one pass over each text (plus a sort
 // of its node ids), with read_tree's results, console lines and errors. A
 // categorical rule's level strings are checked against its level count before
-// any room is made for its levels.
+// any room is made for its levels. A leaf value that is not a finite number
+// (nan, inf, or beyond the range of double) or a cutpoint that is not a
+// number is refused (leaf_value_error, cutpoint_error), the first in
+// pre-order.
 // Its buffers are reused from text to text. When `hook` is given it is called
 // after every `hook_lines` lines read, across texts (an interrupt check
 // during long reads). After an error the forest holds a partial tree.
@@ -62,6 +77,7 @@ private:
     std::size_t lev;
     unsigned nlev;
     int K;
+    int line;  // counted from 1 within the text
   };
   struct value_line {
     int nid;
@@ -78,7 +94,9 @@ private:
   long lines_;
   std::vector<rule_line> rules_;
   std::vector<value_line> values_;
-  std::vector<std::pair<int, std::string> > odd_values_;  // (line, word) of values that are not finite
+  // the word as written on `line`, a number that is not finite
+  std::string odd_word(int line) const;
+  std::vector<std::pair<int, std::string> > odd_words_;  // (line, word) of leaf values and cutpoints that are not finite
   std::vector<unsigned char> rule_levels_;
   std::string word_;
 };

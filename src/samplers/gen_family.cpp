@@ -1,10 +1,10 @@
 #include "samplers/gen_family.h"
 
-#include <sstream>
 #include <stdexcept>
 #include <string>
 
 #include "model/console.h"
+#include "model/r_numbers.h"
 
 link_state::link_state(const int* y_, int n) : y(y_), eta(n, 0.0), rp(n, 0.0), inv_eta(n, 0.0) {}
 
@@ -72,30 +72,17 @@ int link_tree_pass(tree_ensemble& ens, std::vector<laplace_map>& lap_maps, link_
 }
 
 namespace {
-[[noreturn]] void bad_outcome(const char* name, R_xlen_t i, int y, const char* expected) {
-  std::ostringstream s;
-  s << name << " must hold " << expected << ": element " << i + 1 << " is ";
-  if (y == NA_INTEGER)
-    s << "NA";
-  else
-    s << y;
-  throw std::runtime_error(s.str());
+[[noreturn]] void bad_outcome(const char* name, R_xlen_t i, int y, const char* expected, const char* fix = "") {
+  throw std::runtime_error(std::string(name) + " must hold " + expected + ": element " + std::to_string(i + 1) +
+                           " is " + whole_number_text(y) + fix);
 }
 }  // namespace
 
-void check_no_missing_outcome(const Rcpp::IntegerVector& y, const char* name) {
-  for (R_xlen_t i = 0; i < y.size(); ++i) {
-    if (y[i] == NA_INTEGER) {
-      std::ostringstream s;
-      s << name << " must not be NA: element " << i + 1 << " is NA";
-      throw std::runtime_error(s.str());
-    }
-  }
-}
-
 void check_binary_outcome(const Rcpp::IntegerVector& y, int n, const char* name) {
   for (R_xlen_t i = 0; i < n; ++i)
-    if (y[i] != 0 && y[i] != 1) bad_outcome(name, i, y[i], "0 or 1 for logit regression");
+    if (y[i] != 0 && y[i] != 1)
+      bad_outcome(name, i, y[i], "0 or 1 for logit regression",
+                  " (a two-level factor f gives 0 and 1 as as.integer(f) - 1L)");
 }
 
 void check_count_outcome(const Rcpp::IntegerVector& y, int n, const char* name) {

@@ -56,11 +56,12 @@ void approximate_every_leaf(std::vector<laplace_map>& lap_maps, tree_ensemble& e
 int link_tree_pass(tree_ensemble& ens, std::vector<laplace_map>& lap_maps, link_state& s, sampler_frame& fr,
                    GenModel& model, int r = -1);
 
-// Outcomes coded NA cannot enter the likelihood.
-void check_no_missing_outcome(const Rcpp::IntegerVector& y, const char* name);
-
-// The first n outcomes are 0 or 1 (binary outcome), or counts of 0 or more;
-// NA is refused by both.
+// The first n outcomes are 0 or 1 (binary outcome), or counts of 0 or more:
+// outside them the leaf likelihood has no maximum. NA is refused by both.
+// The message names the outcome and its value,
+//   "Y_train must hold counts of 0 or more for Poisson regression: element 3 is -2",
+// and for a binary outcome how to recode a two-level factor.
+typedef void (*outcome_check)(const Rcpp::IntegerVector& y, int n, const char* name);
 void check_binary_outcome(const Rcpp::IntegerVector& y, int n, const char* name);
 void check_count_outcome(const Rcpp::IntegerVector& y, int n, const char* name);
 

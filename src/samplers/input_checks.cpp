@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "model/console.h"
+
 namespace {
 [[noreturn]] void fail(const std::string& message) { throw std::runtime_error(message); }
 
@@ -13,6 +15,13 @@ std::string str(long long v) {
   std::ostringstream s;
   s << v;
   return s.str();
+}
+
+// Element k of a p_cat x n matrix of level codes is NA: "<name> must not hold
+// NA: categorical predictor j of observation i is NA".
+[[noreturn]] void refuse_na_code(const char* name, R_xlen_t k, int rows) {
+  fail(std::string(name) + " must not hold NA: categorical predictor " + str(k % rows + 1) + " of observation " +
+       str(k / rows + 1) + " is NA");
 }
 }  // namespace
 
@@ -62,9 +71,7 @@ void check_no_na_codes(const Rcpp::IntegerMatrix& m, const char* name) {
   const int* x = m.begin();
   R_xlen_t len = m.size();
   for (R_xlen_t k = 0; k < len; ++k)
-    if (x[k] == NA_INTEGER)
-      fail(std::string(name) + " must not hold NA: predictor " + str(k % m.nrow() + 1) + " of observation " +
-           str(k / m.nrow() + 1) + " is NA");
+    if (x[k] == NA_INTEGER) refuse_na_code(name, k, m.nrow());
 }
 
 void check_sparse_prior(const structure_args& s) {
@@ -79,24 +86,36 @@ void check_levels(const Rcpp::IntegerMatrix& m, const std::vector<std::set<int> 
   int rows = m.nrow();
   for (R_xlen_t k = 0; k < len; ++k) {
     int j = static_cast<int>(k % rows);
-    if (!levels[j].count(x[k])) {
-      std::string code = (x[k] == NA_INTEGER) ? std::string("NA") : str(x[k]);
+    if (x[k] == NA_INTEGER) refuse_na_code(name, k, rows);
+    if (!levels[j].count(x[k]))
       fail(std::string(name) + ": categorical predictor " + str(j + 1) + " of observation " + str(k / rows + 1) +
-           " has level code " + code + ", which is not among the levels given for it");
-    }
+           " has level code " + str(x[k]) + ", which is not among the levels given for it");
   }
 }
 
 void check_writable_levels(const std::vector<std::set<int> >& levels) {
   for (std::size_t j = 0; j < levels.size(); ++j) {
     const int K = static_cast<int>(levels[j].size());
-    const int room = 4 * (K / 4 + 1);
+    // the codes ascend: the first outside 0..K-1 is the smallest negative
+    // one, or else the smallest one of K or more
     for (int code : levels[j]) {
-      if (code < 0 || code >= room)
-        fail("cat_levels_list: level code " + str(code) + " of categorical predictor " + str(j + 1) +
-             " cannot be written in a tree text; with save_trees the codes of a predictor with " + str(K) +
-             " levels must be 0 to " + str(K - 1));
+      if (code >= 0 && code < K) continue;
+      fail("cat_levels_list: level code " + str(code) + " of categorical predictor " + str(j + 1) +
+           " cannot be written in a tree text; with save_trees the codes of a predictor with " + str(K) +
+           (K == 1 ? " level must be 0" : " levels must be 0 to " + str(K - 1)) +
+           " (for the codes 1 to K of a factor f, pass as.integer(f) - 1L)");
     }
+  }
+}
+
+void check_cut_type(int cut_type, const std::vector<std::vector<edge> >& edges) {
+  if (cut_type >= 1 && cut_type <= 4) return;
+  for (std::size_t j = 0; j < edges.size(); ++j) {
+    if (edges[j].empty()) continue;
+    console_line() << "cut_type = " << whole_number_text(cut_type)
+                   << ", but edge_mat_list gives a level graph for categorical predictor " << j + 1
+                   << "; cut_type must be 1 (spectral), 2, 3 or 4 (spanning-tree cuts)";
+    fail("[graph_partition]: cut_type must be in 1, 2, 3, or 4");
   }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/r_numbers.h"
+#include "model/records.h"
 #include "samplers/sampler_args.h"
 
 // The checks of the samplers' (and drawTree's) arguments, each raising an
@@ -39,7 +40,8 @@ void check_no_nan(const Rcpp::NumericMatrix& m, const char* name);
 
 // The same for level codes (rows: categorical predictors), where the data
 // bring no level sets to check them against (prediction): NA has no level
-// to be routed to.
+// to be routed to. "<name> must not hold NA: categorical predictor j of
+// observation i is NA", as check_levels words it.
 void check_no_na_codes(const Rcpp::IntegerMatrix& m, const char* name);
 
 // Sparse splitting draws u from Beta(a_u, b_u): both parameters must be
@@ -47,13 +49,22 @@ void check_no_na_codes(const Rcpp::IntegerMatrix& m, const char* name);
 void check_sparse_prior(const structure_args& s);
 
 // Every level code of categorical predictor j (row j of m) is one of
-// levels[j].
+// levels[j]; NA is refused as check_no_na_codes refuses it.
 void check_levels(const Rcpp::IntegerMatrix& m, const std::vector<std::set<int> >& levels, const char* name);
 
-// The tree text holds a categorical rule's level sets as K/4 + 1 hex digits,
-// room for the codes 0 .. 4 (K/4 + 1) - 1 of a predictor with K levels: a
-// level outside that range would silently drop out of every written tree.
+// The tree text writes a categorical rule's level sets by code over the
+// codes 0 .. K - 1 of a predictor with K levels (and prediction reads them
+// back so): with save_trees every predictor's codes must be exactly those.
+// The message names the predictor, its first code outside them (in
+// ascending order) and the recoding of a factor's codes 1..K.
 void check_writable_levels(const std::vector<std::set<int> >& levels);
+
+// cut_type picks the cut of a level graph: with any graph given (an element
+// of edges holding an edge) it must be 1 to 4, checked before any draw.
+// Refused with a console line naming cut_type, its value and the first
+// categorical predictor with a graph, then "[graph_partition]: cut_type must
+// be in 1, 2, 3, or 4". Without a graph it is not read.
+void check_cut_type(int cut_type, const std::vector<std::vector<edge> >& edges);
 
 // The tree prior of one ensemble: alpha in [0, 1], beta a number >= 0, not
 // both a split probability of 1 at every depth (alpha = 1 with beta = 0:

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "model/console.h"
+#include "samplers/observation_counts.h"
 #include "structure/nesting.h"
 #include "structure/structure_inputs.h"
 
@@ -50,6 +51,7 @@ sampler_frame::sampler_frame(const design_args& d, const structure_args& s, cons
                              const modifier_args* mods)
     : rng_scope_(), design(d), structure(s), chain(c) {
   if (mods) modifiers = *mods;
+  check_fit_observations(design, mods);
   check_chain(chain, M);
   read_dimensions(mods != 0);
   check_shapes(mods != 0, M);
@@ -79,17 +81,15 @@ void sampler_frame::read_dimensions(bool with_modifiers) {
 }
 
 namespace {
-// A test matrix has a row per predictor of its training matrix and a column
-// per test observation (n_test, whose origin the message names).
-void check_test_matrix(const SEXP m, const char* name, int predictors, const char* train_name, int n_test,
-                       const std::string& n_test_origin) {
+// A test matrix has a row per predictor of its training matrix (its columns,
+// the test observations, were compared with the other test data's at the
+// start).
+void check_test_matrix(const SEXP m, const char* name, int predictors, const char* train_name) {
   const int rows = Rf_nrows(m), cols = Rf_ncols(m);
   if (rows != predictors)
     fail(std::string(name) + " must have " + str(predictors) + (predictors == 1 ? " row" : " rows") +
          ", one per predictor of " + train_name + " (test observations are its columns), got " + str(rows) + " x " +
          str(cols));
-  if (cols != n_test)
-    fail(std::string(name) + " has " + str(cols) + (cols == 1 ? " column" : " columns") + " but " + n_test_origin);
 }
 }  // namespace
 
@@ -107,24 +107,15 @@ void sampler_frame::check_modifiers() {
 }
 
 void sampler_frame::check_shapes(bool with_modifiers, int M) {
-  const std::string n_train_origin = with_modifiers ? "tZ_train has " + str(n_train) + " columns"
-                                                    : "there are " + str(n_train) + " training outcomes";
+  // the observation counts of the training and test data agree (checked
+  // first, by check_fit_observations)
   if (with_modifiers) check_modifiers();
   // shapes the kernels rely on
   if (!with_modifiers && M > 0 && p == 0)
     fail("a fit with trees needs at least one predictor (tX_cont_train or tX_cat_train)");
-  if (p_cont > 0 && design.tX_cont_train.ncol() != n_train)
-    fail("tX_cont_train has " + str(design.tX_cont_train.ncol()) + " columns but " + n_train_origin);
-  if (p_cat > 0 && design.tX_cat_train.ncol() != n_train)
-    fail("tX_cat_train has " + str(design.tX_cat_train.ncol()) + " columns but " + n_train_origin);
   if (n_test > 0) {
-    // the test observations are counted by tZ_test, or else by the first
-    // test matrix read_dimensions took them from
-    const char* counted_by = with_modifiers ? "tZ_test" : p_cont > 0 ? "tX_cont_test" : "tX_cat_test";
-    const std::string n_test_origin = std::string(counted_by) + " has " + str(n_test) +
-                                      (n_test == 1 ? " column" : " columns") + " (one per test observation)";
-    if (p_cont > 0) check_test_matrix(design.tX_cont_test, "tX_cont_test", p_cont, "tX_cont_train", n_test, n_test_origin);
-    if (p_cat > 0) check_test_matrix(design.tX_cat_test, "tX_cat_test", p_cat, "tX_cat_train", n_test, n_test_origin);
+    if (p_cont > 0) check_test_matrix(design.tX_cont_test, "tX_cont_test", p_cont, "tX_cont_train");
+    if (p_cat > 0) check_test_matrix(design.tX_cat_test, "tX_cat_test", p_cat, "tX_cat_train");
   }
   if (p_cat > 0 && (design.incl_mat.nrow() < p || R < 1))
     fail("incl_mat must have at least " + str(p) + " rows (one per predictor) and one column, got " +
@@ -146,6 +137,7 @@ void sampler_frame::parse_structure() {
     parse_cat_levels(cat_levels, p_cat, structure.cat_levels_list);
     if (chain.save_trees) check_writable_levels(cat_levels);
     parse_graphs(edges, p_cat, structure.edge_mat_list);
+    check_cut_type(structure.cut_type, edges);
     if (static_cast<int>(cat_levels.size()) < p_cat)
       fail("cat_levels_list must give the levels of every categorical predictor");
     check_levels(design.tX_cat_train, cat_levels, "tX_cat_train");

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "model/console.h"
+
 namespace {
 
 // Whether column j holds every code 0..K - 1.
@@ -28,12 +30,13 @@ bool has_every_level(const arma::mat& X, arma::uword j, int K) {
 }
 
 // One hi level: how many rows hold it, the lo value of the first of them,
-// whether another lo value occurred, whether a lo value was NaN.
+// whether another lo value occurred, the first row whose lo value was NaN.
 struct level_cell {
   arma::uword rows = 0;
   double lo_value = 0.0;
   bool several = false;
   bool nan = false;
+  arma::uword nan_row = 0;
 };
 
 // The mapping of hi level -> lo level when every hi level occurs with exactly
@@ -45,7 +48,10 @@ bool nested_mapping(const arma::mat& X, arma::uword hi, arma::uword lo, int K_hi
     if (!(x >= 0 && x < K_hi && x == std::floor(x))) continue;
     level_cell& c = cells[static_cast<int>(x)];
     double y = X(i, lo);
-    if (std::isnan(y)) c.nan = true;
+    if (std::isnan(y) && !c.nan) {
+      c.nan = true;
+      c.nan_row = i;
+    }
     if (c.rows == 0) {
       c.lo_value = y;
     } else if (!(y == c.lo_value) && !std::isnan(y) && !std::isnan(c.lo_value)) {
@@ -59,7 +65,11 @@ bool nested_mapping(const arma::mat& X, arma::uword hi, arma::uword lo, int K_hi
     const level_cell& c = cells[h];
     if (c.rows == 0) return false;
     // the distinct lo values of the rows holding h are undefined with a NaN among them
-    if (c.nan) throw std::logic_error("unique(): detected NaN");
+    if (c.nan) {
+      console_line() << "X_cat: column " << lo + 1 << " holds NaN or NA at row " << c.nan_row + 1
+                     << "; detect_nesting needs a level code in every row";
+      throw std::logic_error("unique(): detected NaN");
+    }
     if (c.several) return false;
     if (!(c.lo_value > static_cast<double>(std::numeric_limits<int>::min()) - 1.0 &&
           c.lo_value < static_cast<double>(std::numeric_limits<int>::max()) + 1.0))

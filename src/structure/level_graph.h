@@ -4,10 +4,12 @@
 #include <cstddef>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "model/records.h"
 #include "model/rng.h"
+#include "structure/walk_length.h"
 
 // A level graph laid out once for a whole call: its vertices (level codes,
 // ascending) numbered 0..n-1 and every vertex's incident edges in flat arrays,
@@ -26,6 +28,10 @@ class level_graph {
   level_graph(const std::vector<edge>& edges, const std::set<int>& vertices, bool report);
 
   int size() const { return static_cast<int>(code_.size()); }
+
+  // The categorical predictor (counted from 0) whose levels these are, for
+  // the messages about its walks; -1 when not known.
+  void set_predictor(int j) { predictor_ = j; }
 
   // Selects the given levels; false, with nothing selected, when one of them
   // is not a vertex of the graph.
@@ -75,12 +81,17 @@ class level_graph {
   weight_range selected_weights() const;
   // The walks' step limit on the selected subgraph (see wilson_walks).
   unsigned long long step_limit() const;
-  // Whether a walk standing at vertex cur can reach the tree along edges
-  // that it takes often enough to do so within max_steps (walk_reach.cpp);
-  // when it cannot, refuse_stuck_walk stops the call, naming the levels it
-  // is held among and the likeliest edge out of them.
-  bool tree_within_reach(int cur, unsigned long long max_steps);
-  [[noreturn]] void refuse_stuck_walk(int cur, unsigned long long max_steps);
+  // A walk standing at vertex cur after `steps` steps: its expected length
+  // to the tree is worked out, and the call stopped, naming the levels that
+  // hold it, when that is beyond what a walk may practically take
+  // (walk_reach.cpp). At the step limit, explain_walk_limit puts the same
+  // explanation on the console.
+  void check_walk(int cur, unsigned long long steps, unsigned long long max_steps);
+  void explain_walk_limit(int cur, unsigned long long max_steps);
+  bool solve_walk_lengths(double budget);
+  std::string walk_text_head() const;
+  std::string held_walk_text(int cur, unsigned long long max_steps) const;
+  std::string light_levels_text(unsigned long long max_steps) const;
   double log_total_weight(int v, int& degree) const;
   int add_path_to_tree();
   // The steps of partition: whole components to either side (several
@@ -108,6 +119,7 @@ class level_graph {
   std::vector<edge> edges_;       // the kept input edges, in input order
   std::vector<int> edge_ends_;    // their ends as vertices, two per edge
   int dense_limit_ = default_dense_limit;
+  int predictor_ = -1;
 
   // the selection
   std::vector<char> mask_;
@@ -134,8 +146,7 @@ class level_graph {
   bool tree_cleared_ = false;
   int root_ = -1;
   unsigned long steps_since_check_ = 0;
-  std::vector<char> reach_mark_;  // per vertex: reached by tree_within_reach
-  std::vector<int> reach_stack_;
+  walk_length lengths_;  // expected walk lengths to the tree, when last worked out
 
   // the tree hung from the root, by selected positions
   std::vector<int> parent_;

@@ -27,9 +27,13 @@ T list_element(SEXP el, const char* list, int j, const char* expected) {
 // complex number with an imaginary part and, with `whole` (level codes), no
 // number that is not whole, which the conversion to int would cut down.
 // Refused as "<list>: expected a whole number, got 0.5 at element j, <part>
-// entry k" (row and column for a matrix). NA and NaN pass.
-void check_element_numbers(SEXP el, const char* list, int j, bool whole, const char* part = "") {
-  const number_scan s = scan_numbers(el, whole, false);
+// entry k" (row and column for a matrix). NA and NaN pass, except with
+// `codes` (the codes of cat_levels_list): then NA, NaN and numbers beyond
+// the range of int, which the conversion would turn into NA or wrap, are
+// refused the same way ("got NaN at element 1, entry 5", "got 2147483648 at
+// element 1, entry 5 (beyond the range of int)").
+void check_element_numbers(SEXP el, const char* list, int j, bool whole, const char* part = "", bool codes = false) {
+  const number_scan s = scan_numbers(el, whole, codes, codes);
   if (s.fault == number_fits) return;
   std::string place = " at element " + std::to_string(j + 1) + ", ";
   if (Rf_isMatrix(el)) {
@@ -38,7 +42,7 @@ void check_element_numbers(SEXP el, const char* list, int j, bool whole, const c
   } else {
     place += std::string(part) + "entry " + std::to_string(s.index + 1);
   }
-  throw std::runtime_error(number_fault_message(list, s, el, whole, 0, place));
+  throw std::runtime_error(number_fault_message(list, s, el, whole, "a whole number", place));
 }
 }  // namespace
 
@@ -114,7 +118,7 @@ void parse_cat_levels(std::vector<std::set<int> >& cat_levels, int& p_cat, Rcpp:
       console_line() << "[parse_cat_levels]: j = " << j << " no levels provided";
       throw std::runtime_error("cat_levels_list cannot contain null elements");
     }
-    check_element_numbers(el, "cat_levels_list", j, true);
+    check_element_numbers(el, "cat_levels_list", j, true, "", true);
     Rcpp::IntegerVector levels =
         list_element<Rcpp::IntegerVector>(el, "cat_levels_list", j, "an integer vector of level codes");
     cat_levels[j].insert(levels.begin(), levels.end());

@@ -622,15 +622,16 @@ graph_case weighted_path(const std::vector<double>& w) {
 // average, beyond 10 n^3 = 270 a quarter of the time); the step limit grows
 // with the spread, so the walks finish, draw for draw as the reference's
 // unlimited walks. A walk that needs a light edge it still takes now and
-// then (1e-5 beside 1, some 10^5 steps) walks past the checks of whether it
-// can reach the tree (at 2^16 steps and each doubling), which draw nothing.
+// then (1e-6 beside 1, some 2 10^6 steps, well within its limit) walks past
+// the checks of its expected length (at 2^20 steps and each doubling),
+// which draw nothing.
 TEST(LevelGraph, WalksOverWidelySpreadWeightsFinishAsTheUnlimitedWalk) {
   graph_case path3;
   path3.name = "path3 (1, 0.01)";
   path3.edges = {edge(code(0), code(1), 1.0), edge(code(1), code(2), 0.01)};
   path3.levels = codes(3);
   const std::vector<std::pair<graph_case, int> > cases = {
-      {path3, 200}, {spread_weights(knn_case(30, 4, 2, true), 9), 4}, {weighted_path({1, 1e-5, 1}), 4}};
+      {path3, 200}, {spread_weights(knn_case(30, 4, 2, true), 9), 4}, {weighted_path({1, 1e-6, 1}), 2}};
   for (const std::pair<graph_case, int>& c : cases) {
     graph_case g = c.first;
     level_graph prepared = prepared_for(g);
@@ -702,59 +703,69 @@ TEST(LevelGraph, TinyWeightsCutAsTheSameWeightsScaledUp) {
 }
 
 
-// Weights so far apart that a walk would wait centuries for an edge it needs
-// (1e-300 beside 1e300), or could never draw it, held a walk for as long as
-// its step limit, which saturated at 2^64 steps. The walk now looks, at 2^16
-// steps and at every doubling, whether it can still reach the tree along
-// edges that it takes often enough; when it cannot, it stops at once, naming
-// the levels that hold it and the likeliest edge out of them. Seeds whose
-// walks are not held (a root on the heavy side) draw their trees as before.
-TEST(LevelGraph, WalksHeldByWeightsBeyondReachStopWithTheLevelsThatHoldThem) {
+// A walk that has run 2^20 steps, and again at every doubling, has its
+// expected length to the tree worked out. When that is beyond its step
+// limit, or when the weights leave levels so light that a walk would take
+// longer than the limit to reach one of them (as it must when the tree is
+// begun there), the call stops at once, naming the levels that hold the
+// walk, or the light ones. Seeds whose walks finish draw their trees.
+TEST(LevelGraph, WalksThatCouldNotFinishStopAtOnceNamingTheLevelsThatHoldThem) {
   struct held_case {
     graph_case g;
-    int first_held;  // the first seed from 1 whose walk is held
+    int seed;
     std::string message;
-    bool some_drawn;  // whether some seed's walks are never held
   };
-  const std::string head = "edge_mat_list: the edge weights of a level graph are too far apart for its random walks: ";
-  const std::string tail = " per step, so it would almost surely not reach the other levels within its 134217728 steps; "
-                           "give the edges weights of a narrower range";
+  std::vector<double> rising, steep;
+  for (int k = 0; k < 59; ++k) rising.push_back(std::ldexp(1.0, k));
+  for (int k = 0; k < 999; ++k) steep.push_back(std::pow(1.05, k));
+  const std::string head =
+      "edge_mat_list: the edge weights of the level graph of categorical predictor 1 are too far apart for its random "
+      "walks (cut types 2 to 4): ";
+  const std::string todo = "; use cut_type = 1 (spectral cuts, which need no walks), or edge weights of a narrower "
+                           "spread, such as their logarithms or ranks";
+  const std::string small_limit = " steps on average to reach the spanning tree drawn so far, against its limit of "
+                                  "134217728 steps; it is held among levels ";
   const std::vector<held_case> table = {
       {weighted_path({1e-300, 1, 1e300}), 1,
-       head + "a walk at level 11 is held among levels 11, 14, whose likeliest way out, the edge between levels 11 "
-              "and 8 (weight 1 beside a total weight of 1e+300 at level 11), it takes with a probability of 1e-300" +
-           tail,
-       true},
-      {weighted_path({5e-324, 1, 1}), 2,
-       head + "a walk at level 8 is held among levels 8, 11, 14, whose likeliest way out, the edge between levels 8 "
-              "and 5 (weight 4.940656e-324 beside a total weight of 1 at level 8), it takes with a probability of "
-              "4.940656e-324" +
-           tail,
-       true},
-      // a bridge that every tree holds: the walks from its far side are always held
-      {weighted_path({1, 1e-15, 1}), 1,
-       head + "a walk at level 11 is held among levels 11, 14, whose likeliest way out, the edge between levels 11 "
-              "and 8 (weight 1e-15 beside a total weight of 1 at level 11), it takes with a probability of 1e-15" +
-           tail,
-       false}};
+       head + "a walk from level 11 would take about 2e+300" + small_limit + "11, 14, whose likeliest way out is the "
+              "edge between levels 11 and 8 (weight 1 beside a total weight of 1e+300 at level 11)" + todo},
+      {weighted_path({1e-300, 1, 1e300}), 2,
+       head + "a walk from level 14 would take about 10^600" + small_limit + "8, 11, 14, whose likeliest way out is "
+              "the edge between levels 8 and 5 (weight 1e-300 beside a total weight of 1 at level 8)" + todo},
+      {weighted_path({5e-324, 1, 1}), 3,
+       head + "a walk from level 8 would take about 10^324" + small_limit + "8, 11, 14, whose likeliest way out is "
+              "the edge between levels 8 and 5 (weight 4.940656e-324 beside a total weight of 1 at level 8)" + todo},
+      {weighted_path({1, 1e-15, 1}), 4,
+       head + "a walk from level 5 would take about 2e+15" + small_limit + "5, 8, whose likeliest way out is the edge "
+              "between levels 8 and 11 (weight 1e-15 beside a total weight of 1 at level 8)" + todo},
+      {weighted_path({1, 1e-9}), 7,
+       head + "a walk from level 5 would take about 2e+09" + small_limit + "5, 8, whose likeliest way out is the edge "
+              "between levels 8 and 11 (weight 1e-09 beside a total weight of 1 at level 8)" + todo},
+      {weighted_path(rising), 4,
+       head + "levels 5, 8, 11, 14, 17, 20, 23, 26, ... (33 of the 60 levels walked) carry so little of the total "
+              "edge weight (level 5: 1 of 1.152922e+18) that a walk would take more than its limit of 134217728 "
+              "steps on average to reach one of them, as it must when a spanning tree is begun there" + todo},
+      {weighted_path(steep), 4,
+       head + "a walk from level 2870 would take about 4.973351e+11 steps on average to reach the spanning tree drawn "
+              "so far, against its limit of 10000000000 steps; it is held among levels 1763, 1766, 1769, 1772, 1775, "
+              "1778, 1781, 1784, ... (414 levels), whose likeliest way out is the edge between levels 1763 and 1760 "
+              "(weight 2.487368e+12 beside a total weight of 5.099103e+12 at level 1763)" + todo}};
   for (const held_case& c : table) {
     level_graph prepared = prepared_for(c.g);
-    int first_held = 0, drawn = 0;
-    for (int seed = 1; seed <= 12; ++seed) {
-      edges_t tree;
-      const std::string got = tree_or_error(prepared, c.g.levels, seed, tree);
-      if (got.empty()) {
-        EXPECT_EQ(tree.size() + 1, c.g.levels.size());
-        ++drawn;
-      } else if (!first_held) {
-        first_held = seed;
-        EXPECT_EQ(got, c.message);
-      } else {
-        EXPECT_EQ(got.compare(0, head.size(), head), 0) << got;
-      }
-    }
-    EXPECT_EQ(first_held, c.first_held) << c.message;
-    EXPECT_EQ(drawn > 0, c.some_drawn) << c.message;
+    edges_t tree;
+    EXPECT_EQ(tree_or_error(prepared, c.g.levels, c.seed, tree), c.message) << c.seed;
+  }
+  // the same graphs draw whole trees from other seeds
+  const std::vector<std::pair<graph_case, int> > drawn = {{weighted_path({1e-300, 1, 1e300}), 4},
+                                                          {weighted_path({5e-324, 1, 1}), 1},
+                                                          {weighted_path({1, 1e-9}), 1},
+                                                          {weighted_path(rising), 7},
+                                                          {weighted_path(steep), 7}};
+  for (const std::pair<graph_case, int>& d : drawn) {
+    level_graph prepared = prepared_for(d.first);
+    edges_t tree;
+    EXPECT_EQ(tree_or_error(prepared, d.first.levels, d.second, tree), "") << d.second;
+    EXPECT_EQ(tree.size() + 1, d.first.levels.size());
   }
 }
 
@@ -769,8 +780,7 @@ TEST(LevelGraph, LargeGraphsKeepTheirWalkLimitOfTenNCubed) {
   edges_t tree;
   const std::string got = tree_or_error(prepared, g.levels, 1, tree);
   EXPECT_NE(got.find("(weight 1e-300 beside a total weight of 1 at level "), std::string::npos) << got;
-  EXPECT_NE(got.find("it takes with a probability of 1e-300 per step, so it would almost surely not reach the other "
-                     "levels within its 270000000 steps"),
+  EXPECT_NE(got.find("steps on average to reach the spanning tree drawn so far, against its limit of 270000000 steps"),
             std::string::npos)
       << got;
 }

@@ -12,6 +12,7 @@ struct scan_case {
   number_fault fault;
   R_xlen_t index;
   const char* shown;  // element_text of the element at fault ("" when none)
+  bool missing = false;
 };
 }  // namespace
 
@@ -43,11 +44,22 @@ TEST(RNumbers, ScanFindsTheFirstElementThatDoesNotFit) {
       {"1 - 2^-53", true, false, number_fractional, 0, "0.9999999999999999"},
       {"2^51 + 0.5", true, false, number_fractional, 0, "2251799813685248.5"},
       {"complex(real = -3 - 4e-15, imaginary = 0)", true, false, number_fractional, 0, "-3.000000000000004"},
-      {"complex(real = 1, imaginary = 1 + 1e-15)", true, false, number_imaginary, 0, "1+1.000000000000001i"}};
+      {"complex(real = 1, imaginary = 1 + 1e-15)", true, false, number_imaginary, 0, "1+1.000000000000001i"},
+      // with `missing`, NA and NaN of every numeric kind are faults, in order
+      // with the others
+      {"c(1, NaN, 2.5)", true, true, number_missing, 1, "NaN", true},
+      {"c(1, 2.5, NA)", true, true, number_fractional, 1, "2.5", true},
+      {"c(1, NA, 3e9)", true, true, number_missing, 1, "NA", true},
+      {"c(0L, 2L, NA)", true, true, number_missing, 2, "NA", true},
+      {"c(TRUE, NA)", true, true, number_missing, 1, "NA", true},
+      {"c(1+0i, NA_complex_)", true, true, number_missing, 1, "NA", true},
+      {"c(1+0i, complex(real = NaN, imaginary = 0))", true, false, number_missing, 1, "NaN", true},
+      {"c(-Inf, 0)", true, true, number_beyond_int, 0, "-Inf", true},
+      {"as.raw(1:3)", true, true, number_fits, -1, "", true}};
   for (const scan_case& c : cases) {
     SCOPED_TRACE(c.code);
     Rcpp::RObject x(r_eval(c.code));
-    number_scan s = scan_numbers(x, c.whole, c.int_range);
+    number_scan s = scan_numbers(x, c.whole, c.int_range, c.missing);
     EXPECT_EQ(s.fault, c.fault);
     EXPECT_EQ(s.index, c.index);
     if (s.fault != number_fits) EXPECT_EQ(element_text(x, s.index), c.shown);
@@ -73,4 +85,8 @@ TEST(RNumbers, TextsAndMessages) {
             "alpha: expected a real number, got 2+1i");
   EXPECT_EQ(number_fault_message("nd", number_scan{number_imaginary, 3}, x, true, "a single whole number", ""),
             "nd: expected a whole number, got 2+1i");
+  Rcpp::RObject codes(r_eval("c(0L, NA)"));
+  EXPECT_EQ(number_fault_message("cat_levels_list", number_scan{number_missing, 1}, codes, true, "a whole number",
+                                 " at element 1, entry 2"),
+            "cat_levels_list: expected a whole number, got NA at element 1, entry 2");
 }

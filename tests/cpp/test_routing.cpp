@@ -43,7 +43,9 @@ int split_side(const rule_t& rule, const data_info& di) {
 }
 
 // Where the flat-tree evaluator sends it: the one-rule tree's leaves are -1
-// (left) and +1 (right), read back from the tree's text.
+// (left) and +1 (right), read back from the tree's text. The reader refuses a
+// cutpoint that is not a number; the evaluator is then given the forest of
+// that text as the reader would build it.
 int flat_side(const rule_t& rule, data_info& di, int levels) {
   tree t;
   t.birth(1, rule);
@@ -57,7 +59,16 @@ int flat_side(const rule_t& rule, data_info& di, int levels) {
   const std::string text = write_tree(t, tpi, conv);
   flat_forest forest;
   tree_text_reader reader(conv);
-  reader.read(text.data(), text.size(), forest);
+  if (!rule.is_cat && std::isnan(rule.c)) {
+    EXPECT_THROW(reader.read(text.data(), text.size(), forest), cutpoint_error);
+    forest.clear();
+    forest.roots.push_back(0);
+    forest.nodes.push_back(flat_node{rule.c, 0, flat_cont, rule.v_aa, 2, 1, 0, 0});
+    forest.nodes.push_back(flat_node{-1.0, 0, flat_leaf, 0, 0, 2, 0, 0});
+    forest.nodes.push_back(flat_node{1.0, 0, flat_leaf, 0, 0, 3, 0, 0});
+  } else {
+    reader.read(text.data(), text.size(), forest);
+  }
   std::vector<double> fit(1);
   capture_console([&] { fit_flat_ensemble(fit, forest, di); });
   if (std::isnan(fit[0])) return go_nowhere;

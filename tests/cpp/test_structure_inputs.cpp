@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "harness.h"
@@ -86,6 +87,20 @@ TEST(StructureInputs, CategoricalLevelFailures) {
   out = expect_error([&] { parse_cat_levels(levels, p_cat, with_null); }, "cat_levels_list cannot contain null elements");
   EXPECT_EQ(out, "[parse_cat_levels]: j = 1 no levels provided\n");
   EXPECT_EQ(levels[0], std::set<int>({0, 1}));
+
+  // codes that R's conversion to int would turn into NA (or that are NA)
+  // never reach the level sets
+  const std::pair<const char*, const char*> bad_codes[] = {
+      {"list(0:1, 0:1, c(0L, NA))", "got NA at element 3, entry 2"},
+      {"list(0:1, c(0, NaN), 0:1)", "got NaN at element 2, entry 2"},
+      {"list(c(0, Inf), 0:1, 0:1)", "got Inf at element 1, entry 2 (beyond the range of int)"},
+      {"list(0:1, 0:1, c(-2^31, 0))", "got -2147483648 at element 3, entry 1 (beyond the range of int)"}};
+  for (const auto& bad : bad_codes) {
+    Rcpp::Nullable<Rcpp::List> l = r_list(bad.first);
+    out = expect_error([&] { parse_cat_levels(levels, p_cat, l); },
+                       std::string("cat_levels_list: expected a whole number, ") + bad.second);
+    EXPECT_EQ(out, "");
+  }
 }
 
 TEST(StructureInputs, Graphs) {

@@ -72,6 +72,29 @@ void expect_same_tree(tree& a, tree& b) {
   }
 }
 
+// A text and the message with which the reader refuses it.
+struct refused_text {
+  const char* text;
+  const char* message;
+};
+
+// A text that the reader refuses with `message`, printing nothing, leaves the
+// caller's tree (a split at 0.25 with leaves -1 and 3) as it was.
+void expect_refused_tree_kept(const std::string& text, const std::string& message) {
+  SCOPED_TRACE(text);
+  set_str_conversion conv;
+  tree t;
+  t.birth(1, cont_rule(2, 0.25));
+  t.left->mu = -1.0;
+  t.right->mu = 3.0;
+  std::string s = text;
+  EXPECT_EQ(expect_error([&] { read_tree(t, s, conv); }, message), "");
+  EXPECT_EQ(t.get_treesize(), 3);
+  EXPECT_EQ(t.rule.c, 0.25);
+  EXPECT_EQ(t.left->mu, -1.0);
+  EXPECT_EQ(t.right->mu, 3.0);
+}
+
 std::string read_error(const std::string& text, const std::string& message) {
   set_str_conversion conv;
   tree t;
@@ -314,11 +337,7 @@ TEST(TreeText, ReadFailures) {
 // and leaves the caller's tree as it was. A value on a line of a node that
 // ends up internal is never read as a leaf and stays ignored.
 TEST(TreeText, LeafValuesThatAreNotFiniteNumbersAreRefused) {
-  struct bad_leaf {
-    const char* text;
-    const char* message;
-  };
-  const bad_leaf cases[] = {
+  const refused_text cases[] = {
       {"1 m nan \n", "[read_tree]: leaf value nan on line 1 is not a finite number!"},
       {"1 r 0 0.5 0\n2 m 1 \n3 m inf \n", "[read_tree]: leaf value inf on line 3 is not a finite number!"},
       {"1 r 0 0.5 0\n\n3 m 2 \n2 m -inf \n", "[read_tree]: leaf value -inf on line 4 is not a finite number!"},
@@ -327,19 +346,7 @@ TEST(TreeText, LeafValuesThatAreNotFiniteNumbersAreRefused) {
       {"1 r 0 0.5 0\n2 m NaN \n3 m 2 \n", "[read_tree]: leaf value NaN on line 2 is not a finite number!"},
   };
   set_str_conversion conv;
-  for (const bad_leaf& bl : cases) {
-    SCOPED_TRACE(bl.text);
-    tree t;
-    t.birth(1, cont_rule(2, 0.25));
-    t.left->mu = -1.0;
-    t.right->mu = 3.0;
-    std::string s = bl.text;
-    std::string out = expect_error([&] { read_tree(t, s, conv); }, bl.message);
-    EXPECT_EQ(out, "");
-    EXPECT_EQ(t.get_treesize(), 3);
-    EXPECT_EQ(t.left->mu, -1.0);
-    EXPECT_EQ(t.right->mu, 3.0);
-  }
+  for (const refused_text& rt : cases) expect_refused_tree_kept(rt.text, rt.message);
   // finite values at the edges of double are read as they stand, and the
   // value of a node that has a rule is not a leaf value
   tree t;
@@ -347,6 +354,62 @@ TEST(TreeText, LeafValuesThatAreNotFiniteNumbersAreRefused) {
   read_tree(t, edges, conv);
   EXPECT_EQ(t.left->mu, 0.0);
   EXPECT_EQ(t.right->mu, -std::numeric_limits<double>::max());
+}
+
+// A continuous rule whose cutpoint is not a number places no observation
+// (NaN compares false with everything): the reader refuses it, naming the
+// rule's node, the first such rule in pre-order, and leaves the caller's tree
+// as it was. Only the rule that takes effect (the first line of its node)
+// counts. An infinite cutpoint, which a fit given infinite cutpoints writes,
+// is read as it stands (below).
+TEST(TreeText, CutpointsThatAreNotNumbersAreRefused) {
+  const refused_text cases[] = {
+      {"1 r 0 nan 0\n2 m 1 \n3 m 2 \n", "[read_tree]: cutpoint nan at node 1 is not a number!"},
+      {"1 r 0 NaN 0\n2 m 1 \n3 m 2 \n", "[read_tree]: cutpoint NaN at node 1 is not a number!"},
+      {"1 r 0 -nan 0\n2 m 1 \n3 m 2 \n", "[read_tree]: cutpoint -nan at node 1 is not a number!"},
+      // below the root, lines in any order: the node is named, not the line
+      {"3 r 0 nan 1\n1 r 0 0.5 0\n2 m 1 \n6 m 1 \n7 m 2 \n", "[read_tree]: cutpoint nan at node 3 is not a number!"},
+      // pre-order: the rule at node 2 comes before the leaf at node 3
+      {"1 r 0 0.5 0\n2 r 0 nan 0\n4 m 1 \n5 m 2 \n3 m inf \n", "[read_tree]: cutpoint nan at node 2 is not a number!"},
+      {"1 r 0 0.5 0\n2 m nan \n3 r 0 nan 0\n6 m 1 \n7 m 2 \n",
+       "[read_tree]: leaf value nan on line 2 is not a finite number!"},
+      // the first rule of a node takes effect
+      {"1 r 0 nan 0\n1 r 0 0.5 0\n2 m 1 \n3 m 2 \n", "[read_tree]: cutpoint nan at node 1 is not a number!"},
+  };
+  for (const refused_text& rt : cases) expect_refused_tree_kept(rt.text, rt.message);
+  set_str_conversion conv;
+  // the reader of prediction raises its own type, with the node and the word
+  tree_text_reader reader(conv);
+  flat_forest forest;
+  const std::string text = "1 r 0 0.5 0\n2 m 1 \n3 r 0 NaN 1\n6 m 1 \n7 m 2 \n";
+  try {
+    reader.read(text.data(), text.size(), forest);
+    ADD_FAILURE() << "no cutpoint_error";
+  } catch (const cutpoint_error& e) {
+    EXPECT_EQ(e.nid, 3);
+    EXPECT_EQ(e.word, "NaN");
+  }
+  // a later rule for the same node is ignored, whatever its cutpoint; the
+  // extremes of double are finite
+  tree u;
+  std::string later = "1 r 0 -1.7976931348623157e308 0\n1 r 0 nan 0\n2 m 1 \n3 m 2 \n";
+  read_tree(u, later, conv);
+  EXPECT_EQ(u.rule.c, -std::numeric_limits<double>::max());
+  std::string tiny = "1 r 0 1e-400 0\n2 m 1 \n3 m 2 \n";
+  read_tree(u, tiny, conv);
+  EXPECT_EQ(u.rule.c, 0.0);
+  // infinite cutpoints are read as they stand, by both readers
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::pair<const char*, double> infinite[] = {{"inf", inf}, {"-inf", -inf}, {"-Infinity", -inf},
+                                                     {"1e400", inf}, {"-1e309", -inf}};
+  for (const std::pair<const char*, double>& w : infinite) {
+    std::string text = std::string("1 r 0 ") + w.first + " 0\n2 m 1 \n3 m 2 \n";
+    read_tree(u, text, conv);
+    EXPECT_EQ(u.rule.c, w.second) << w.first;
+    flat_forest f;
+    reader.read(text.data(), text.size(), f);
+    EXPECT_EQ(f.nodes[0].value, w.second) << w.first;
+  }
 }
 
 TEST(TreeText, MalformedLinesAreRejected) {

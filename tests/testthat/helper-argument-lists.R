@@ -84,3 +84,20 @@ call_with <- function(base, routine, change) {
   do.call(.Call, c(list(fn), unname(args)))
 }
 
+
+# Runs expr (a call) and gives its error message ("no error" when it
+# returns), the console lines it printed, the warnings it gave and whether
+# R's random numbers were left untouched (a refusal comes before any draw).
+refusal <- function(expr) {
+  set.seed(17)
+  before <- .Random.seed
+  warnings <- character(0)
+  out <- capture.output(msg <- withCallingHandlers(tryCatch({
+    force(expr)
+    "no error"
+  }, error = conditionMessage), warning = function(w) {
+    warnings <<- c(warnings, conditionMessage(w))
+    invokeRestart("muffleWarning")
+  }))
+  list(msg = msg, out = out, warnings = warnings, untouched = identical(.Random.seed, before))
+}

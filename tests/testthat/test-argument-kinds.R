@@ -122,15 +122,20 @@ test_that("an element of a structure list of the wrong kind names its list and i
 test_that("a draw of stored trees that is not text names its place", {
   base <- argument_kind_baselines()
   texts <- base$single_predict$tree_draws[[1]]
+  # each says what to pass: the "trees" element of a fit, to the routine that
+  # reads that fit's layout
+  fix <- "; pass fit$trees (the \"trees\" element of the fit's result) as tree_draws: a single-ensemble fit's trees go to single_predict, a varying-coefficient or heteroskedastic fit's to multi_predict"
   cases <- list(
-    list("single_predict", list(NULL), "tree_draws: draw 1 must be a character vector of tree texts, got NULL"),
+    list("single_predict", list(NULL), paste0("tree_draws: draw 1 must be a character vector of tree texts, got NULL", fix)),
     list("single_predict", list(texts, list(texts)),
-         "tree_draws: draw 2 must be a character vector of tree texts, got a list of length 1"),
-    list("single_predict", list(sum), "tree_draws: draw 1 must be a character vector of tree texts, got a function"),
+         paste0("tree_draws: draw 2 must be a character vector of tree texts, got a list of length 1; draw 2 is a list ",
+                "(one element per ensemble), as a varying-coefficient or heteroskedastic fit stores its draws: pass that ",
+                "fit's fit$trees to multi_predict")),
+    list("single_predict", list(sum), paste0("tree_draws: draw 1 must be a character vector of tree texts, got a function", fix)),
     list("multi_predict", list(list(NULL)),
-         "tree_draws: draw 1, ensemble 1 must be a character vector of tree texts, got NULL"),
+         paste0("tree_draws: draw 1, ensemble 1 must be a character vector of tree texts, got NULL", fix)),
     list("multi_predict", list(list(texts), list(list(texts))),
-         "tree_draws: draw 2, ensemble 1 must be a character vector of tree texts, got a list of length 1"))
+         paste0("tree_draws: draw 2, ensemble 1 must be a character vector of tree texts, got a list of length 1", fix)))
   for (cs in cases) {
     err <- tryCatch(call_with(base, cs[[1]], list(tree_draws = cs[[2]])), error = identity)
     expect_identical(conditionMessage(err), cs[[3]], info = cs[[1]])
@@ -158,7 +163,10 @@ test_that("a whole number beyond the range of int names itself as given, without
   }
   # the ends of the range itself are whole numbers
   expect_error(call_with(base, "drawTree", list(nd = -2^31 + 1)), "nd must be at least 1, got -2147483647", fixed = TRUE)
-  expect_error(call_with(base, "single_predict", list(M = 2^31 - 1)), "Unexpected number of tree strings!", fixed = TRUE)
+  out <- capture.output(expect_error(call_with(base, "single_predict", list(M = 2^31 - 1)), "Unexpected number of tree strings!",
+                                     fixed = TRUE))
+  expect_identical(out[1], "iter = 0 # tree strings = 2")
+  expect_match(out[2], "^tree_draws: draw 1 holds 2 tree texts but M is 2147483647; give M as in the fit and pass fit\\$trees")
 })
 
 test_that("an element of an integer vector beyond the range of int names itself and its place", {
@@ -296,8 +304,7 @@ test_that("a number that is not whole, where whole numbers are read, is refused 
   expect_refused_untouched(base, "drawTree", list(tX_cat = replace(base$drawTree$tX_cat + 0, 3, -3e9)),
                            "tX_cat: expected an integer matrix, got -3000000000 at row 1, column 2 (beyond the range of int)")
   expect_refused_untouched(base, "single_fit", list(tX_cat_train = replace(base$single_fit$tX_cat_train + 0, 2, NaN)),
-                           paste("tX_cat_train: categorical predictor 2 of observation 1 has level code NA, which is not",
-                                 "among the levels given for it"))
+                           "tX_cat_train must not hold NA: categorical predictor 2 of observation 1 is NA")
 })
 
 test_that("a complex number with an imaginary part is refused as given wherever a number is read", {
@@ -387,18 +394,21 @@ test_that("detect_nesting reads level codes held as doubles only when they are w
 test_that("messages say what the value is and what it should be", {
   base <- argument_kind_baselines()
   d <- bad_inputs_data()
-  # the test matrix given untransposed: the rows it needs, and its columns
-  # counted against the matrix that gave the number of test observations
+  # the test matrix given untransposed: named by its columns against the
+  # other test data's, and by the rows it needs when it is the only one
   cases <- list(
     list("single_fit", list(tX_cont_test = t(d$tXc_test)),
+         "tX_cont_test has 2 columns but tX_cat_test has 5 (one column per test observation; is it transposed?)"),
+    list("single_fit", list(tX_cont_test = t(d$tXc_test), tX_cat_test = matrix(integer(0), 0, 0)),
          "tX_cont_test must have 2 rows, one per predictor of tX_cont_train (test observations are its columns), got 5 x 2"),
     list("single_logit_fit", list(tX_cat_test = t(d$tXk_test)),
-         "tX_cat_test must have 2 rows, one per predictor of tX_cat_train (test observations are its columns), got 5 x 2"),
+         "tX_cat_test has 2 columns but tX_cont_test has 5 (one column per test observation; is it transposed?)"),
     list("single_fit_heteroskedastic", list(tX_cat_test = d$tXk_test[, 1:4]),
-         "tX_cat_test has 4 columns but tX_cont_test has 5 columns (one per test observation)"),
+         "tX_cont_test has 5 columns but tX_cat_test has 4 (one column per test observation; is tX_cont_test or tX_cat_test transposed?)"),
     list("multi_logit_fit", list(tX_cont_test = t(d$tXc_test)),
-         "tX_cont_test must have 2 rows, one per predictor of tX_cont_train (test observations are its columns), got 5 x 2"),
-    list("multi_fit", list(tX_cat_test = d$tXk_test[, 1:3]), "tX_cat_test has 3 columns but tZ_test has 5 columns (one per test observation)"),
+         "tX_cont_test has 2 columns but tZ_test and tX_cat_test have 5 (one column per test observation; is it transposed?)"),
+    list("multi_fit", list(tX_cat_test = d$tXk_test[, 1:3]),
+         "tX_cat_test has 3 columns but tZ_test and tX_cont_test have 5 (one column per test observation; is it transposed?)"),
     # an overflowing scale factor blames the values it comes from
     list("rescale_beta_mean", list(beta_input = matrix(1, 2, 2), y_mean = 0, y_sd = 1e308, z_mean = c(0, 1), z_sd = c(1, 0.5)),
          "y_sd / z_sd[2] is not a finite number, got 1e+308 / 0.5"),
@@ -412,14 +422,14 @@ test_that("messages say what the value is and what it should be", {
     list("multi_predict", list(link = 2L), "link: expected a single character string, got an integer vector of length 1"),
     list("drawTree", list(nd = 1i), "nd: expected a whole number, got 0+1i"))
   for (cs in cases) expect_refused_untouched(base, cs[[1]], cs[[2]], cs[[3]])
-  # an unknown cut type: the message stays as it is, the line before it shows
-  # the value
-  # (the root splits on the one predictor, whose four levels form a path)
+  # an unknown cut type with a level graph: the message stays as it is, the
+  # line before it shows the value and the predictor whose graph needs it
   one_graph <- list(tX_cont = matrix(numeric(0), 0, 0), tX_cat = d$tXk[1, , drop = FALSE], incl_mat = matrix(1L, 1, 1),
                     cat_levels_list = list(0:3), edge_mat_list = list(rbind(c(0, 1), c(1, 2), c(2, 3))), nest_list = NULL,
                     nest_v = FALSE, nest_c = FALSE, cut_type = NA, alpha = 1, beta = 100, nd = 1L)
   line <- capture.output(err <- tryCatch(call_with(base, "drawTree", one_graph), error = conditionMessage))
-  expect_identical(line, "[graph_partition]: cut_type = NA")
+  expect_identical(line, paste("cut_type = NA, but edge_mat_list gives a level graph for categorical predictor 1;",
+                               "cut_type must be 1 (spectral), 2, 3 or 4 (spanning-tree cuts)"))
   expect_identical(err, "[graph_partition]: cut_type must be in 1, 2, 3, or 4")
   line <- capture.output(err <- tryCatch(call_with(base, "drawTree", list(nest_v_option = NA)), error = conditionMessage))
   expect_identical(line, "[compute_nested_theta]: nest_v_option = NA")

@@ -18,14 +18,26 @@ sampler_cases <- function(d) {
     list("scalar of length two", list(nd = c(2L, 3L)), "nd: expected a single whole number, got an integer vector of length 2", fixed = TRUE),
     list("matrix without dim", list(tX_cont_train = as.vector(d$tXc)), "tX_cont_train: expected a numeric matrix, got a numeric vector of length 24", fixed = TRUE),
     list("wrong type", list(tX_cat_train = matrix("a", 2, 12)), "tX_cat_train: expected an integer matrix, got a character matrix", fixed = TRUE),
-    list("too few columns", list(tX_cont_train = d$tXc[, -1]), "tX_cont_train has 11 columns but there are 12 training outcomes"),
+    list("too few columns", list(tX_cont_train = d$tXc[, -1]),
+         "tX_cont_train has 11 columns but Y_train and tX_cat_train have 12 (one column per training observation; is it transposed?)",
+         fixed = TRUE),
+    # an untransposed matrix is named before any other shape is read from it
+    list("untransposed tX_cont_train", list(tX_cont_train = t(d$tXc)),
+         "tX_cont_train has 2 columns but Y_train and tX_cat_train have 12 (one column per training observation; is it transposed?)",
+         fixed = TRUE),
+    list("untransposed tX_cat_train", list(tX_cat_train = t(d$tXk)),
+         "tX_cat_train has 2 columns but Y_train and tX_cont_train have 12 (one column per training observation; is it transposed?)",
+         fixed = TRUE),
+    list("untransposed tX_cont_test", list(tX_cont_test = t(d$tXc_test)),
+         "tX_cont_test has 2 columns but tX_cat_test has 5 (one column per test observation; is it transposed?)", fixed = TRUE),
     list("test rows differ", list(tX_cont_test = d$tXc_test[1, , drop = FALSE]),
          "tX_cont_test must have 2 rows, one per predictor of tX_cont_train (test observations are its columns), got 1 x 5",
          fixed = TRUE),
     list("NaN predictor", list(tX_cont_train = replace(d$tXc, 3, NaN)), "tX_cont_train must not hold NaN or NA: predictor 1 of observation 2"),
     list("NA test predictor", list(tX_cont_test = replace(d$tXc_test, 4, NA)), "tX_cont_test must not hold NaN or NA: predictor 2 of observation 2"),
     list("level code outside its set", list(tX_cat_train = replace(d$tXk, 2, 99L)), "has level code 99, which is not among the levels"),
-    list("NA level code", list(tX_cat_test = replace(d$tXk_test, 1, NA_integer_)), "has level code NA"),
+    list("NA level code", list(tX_cat_test = replace(d$tXk_test, 1, NA_integer_)),
+         "tX_cat_test must not hold NA: categorical predictor 1 of observation 1 is NA", fixed = TRUE),
     list("incl_mat too short", list(incl_mat = matrix(1L, 2, 1)), "incl_mat must have at least 4 rows"),
     list("no level list", list(cat_levels_list = NULL), "cat_levels_list must give the levels of every categorical predictor"),
     list("level list too short", list(cat_levels_list = d$levels[1]), "cat_levels_list must have size equal to p_cat!"),
@@ -97,7 +109,10 @@ bad_input_cases <- function(d) {
     list("single_predict", "no predictor data", list(tX_cont = matrix(numeric(0), 0, 0), tX_cat = matrix(integer(0), 0, 0)),
          "Need to supply tX_cont or tX_cat!"),
     list("single_predict", "matrix without dim", list(tX_cont = as.vector(d$tXc)), "tX_cont: expected a numeric matrix, got a numeric vector of length 24"),
-    list("single_predict", "columns differ", list(tX_cat = d$tXk[, 1:3]), "tX_cont and tX_cat must have the same number of columns, got 12 and 3"),
+    list("single_predict", "columns differ", list(tX_cat = d$tXk[, 1:3]),
+         "tX_cont has 12 columns but tX_cat has 3 (one column per observation; is tX_cont or tX_cat transposed?)", fixed = TRUE),
+    list("single_predict", "untransposed tX_cat", list(tX_cat = t(d$tXk)),
+         "tX_cat has 2 columns but tX_cont has 12 (one column per observation; is it transposed?)", fixed = TRUE),
     list("single_predict", "print_every = 0", list(print_every = 0L), "print_every must be at least 1, got 0"),
     list("single_predict", "NaN predictor", list(tX_cont = replace(d$tXc, 4, NaN)),
          "tX_cont must not hold NaN or NA: predictor 2 of observation 2 is NaN or NA", fixed = TRUE),
@@ -127,7 +142,8 @@ bad_input_cases <- function(d) {
     list("drawTree", "no predictors", list(tX_cont = matrix(numeric(0), 0, 0), tX_cat = matrix(integer(0), 0, 0)),
          "tX_cont and tX_cat are both empty"),
     list("drawTree", "print_every = 0 with verbose", list(verbose = TRUE, print_every = 0L), "print_every must be at least 1 when verbose"),
-    list("drawTree", "columns differ", list(tX_cat = d$tXk[, 1:5]), "both need one column per observation"),
+    list("drawTree", "columns differ", list(tX_cat = d$tXk[, 1:5]),
+         "tX_cont has 12 columns but tX_cat has 5 (one column per observation; is tX_cont or tX_cat transposed?)", fixed = TRUE),
     list("drawTree", "NA predictor", list(tX_cont = replace(d$tXc, 1, NA)), "tX_cont must not hold NaN or NA: predictor 1 of observation 1"),
     list("drawTree", "level code outside its set", list(tX_cat = replace(d$tXk, 1, -1L)), "tX_cat: categorical predictor 1 of observation 1 has level code -1"),
     list("drawTree", "prior trees without end", list(alpha = 1, beta = 0), "leaves on average"),
@@ -203,10 +219,16 @@ multi_cases <- function(d) {
     list("tZ_train without dim", list(tZ_train = as.vector(d$tZ)), "tZ_train: expected a numeric matrix, got a numeric vector of length 12"),
     list("tZ_test without dim", list(tZ_test = as.vector(d$tZ_test)), "tZ_test: expected a numeric matrix, got a numeric vector of length 5"),
     list("tZ_train columns differ from the predictors", list(tZ_train = d$tZ[, -1, drop = FALSE]),
-         "tX_cont_train has 12 columns but tZ_train has 11 columns"),
+         "tZ_train has 11 columns but tX_cont_train and tX_cat_train have 12 (one column per training observation; is it transposed?)",
+         fixed = TRUE),
+    # taken for 12 ensembles, it would blame M
+    list("untransposed tZ_train", list(tZ_train = t(d$tZ)),
+         "tZ_train has 1 column but tX_cont_train and tX_cat_train have 12 (one column per training observation; is it transposed?)",
+         fixed = TRUE),
     list("tZ_test rows differ from tZ_train", list(tZ_test = rbind(d$tZ_test, 1)), "tZ_test must have 1 rows like tZ_train (one per ensemble), got 2", fixed = TRUE),
     list("tZ_test columns differ from the test predictors", list(tZ_test = d$tZ_test[, 1:4, drop = FALSE]),
-         "tX_cont_test has 5 columns but tZ_test has 4 columns (one per test observation)", fixed = TRUE),
+         "tZ_test has 4 columns but tX_cont_test and tX_cat_test have 5 (one column per test observation; is it transposed?)",
+         fixed = TRUE),
     list("no ensembles", list(tZ_train = d$tZ[0, , drop = FALSE]), "tZ_train must have at least one row"),
     list("NaN modifier", list(tZ_train = replace(d$tZ, 3, NaN)), "tZ_train must be finite: modifier 1 of observation 3"),
     list("infinite test modifier", list(tZ_test = replace(d$tZ_test, 2, -Inf)), "tZ_test must be finite: modifier 1 of observation 2"),
@@ -229,8 +251,11 @@ multi_cases <- function(d) {
     list("an ensemble without predictors", list(incl_mat = matrix(0L, 4, 1)), "At least one covariate needed for each ensemble!"),
     list("Y_train shorter than tZ_train", list(Y_train = d$y01[-1]), "Y_train has 11 elements but tZ_train has 12 columns")
   )
+  # the varying-coefficient fits count their observations by the modifiers
   fixed_msg <- function(cs) {
-    if (cs[[1]] == "too few columns") cs[[3]] <- "tX_cont_train has 11 columns but tZ_train has 12 columns"
+    if (cs[[1]] %in% c("too few columns", "untransposed tX_cont_train", "untransposed tX_cat_train"))
+      cs[[3]] <- sub("Y_train and", "tZ_train and", cs[[3]], fixed = TRUE)
+    if (cs[[1]] == "untransposed tX_cont_test") cs[[3]] <- sub("tX_cat_test has", "tZ_test and tX_cat_test have", cs[[3]], fixed = TRUE)
     cs
   }
   own <- list(

@@ -61,6 +61,10 @@ test_that("bad inputs give clear errors", {
   expect_error(detect(X, c(6L, NA, 2L), 0L), "K must hold non-negative level counts, got NA for column 2", fixed = TRUE)
   Y <- cbind(fine, coarse)
   Y[2, 2] <- NaN
-  expect_error(detect(Y, c(6L, 2L), 0L), "unique(): detected NaN", fixed = TRUE)
+  out <- capture.output(expect_error(detect(Y, c(6L, 2L), 0L), "unique(): detected NaN", fixed = TRUE))
+  expect_identical(out, "X_cat: column 2 holds NaN or NA at row 2; detect_nesting needs a level code in every row")
+  Y[2, 2] <- NA
+  out <- capture.output(expect_error(detect(Y, c(6L, 2L), 0L), "unique(): detected NaN", fixed = TRUE))
+  expect_identical(out, "X_cat: column 2 holds NaN or NA at row 2; detect_nesting needs a level code in every row")
   expect_error(detect(fine, 6L, 0L))
 })

@@ -186,11 +186,16 @@ test_that("level graphs shape the splits", {
   expect_equal(res$kernel[1, 2], 1)
   expect_equal(res$kernel[3, 4], 1)
   expect_equal(res$kernel[2, 3], mean(res$num_leafs == 1))
-  # An unknown cut type fails when a connected graph is cut.
-  msg <- tryCatch(draw_tree_prior(tX_cat = matrix(0:3, 1, 4), cat_levels_list = list(0:3),
-                                  edge_mat_list = list(cbind(0:2, 1:3)), cut_type = 7L, alpha = 1, beta = 100,
-                                  nd = 1L), error = conditionMessage)
+  # An unknown cut type with a level graph is refused before any tree is drawn.
+  set.seed(2)
+  seed <- .Random.seed
+  line <- capture.output(msg <- tryCatch(draw_tree_prior(tX_cat = matrix(0:3, 1, 4), cat_levels_list = list(0:3),
+                                                         edge_mat_list = list(cbind(0:2, 1:3)), cut_type = 7L, alpha = 1,
+                                                         beta = 100, nd = 1L), error = conditionMessage))
   expect_identical(msg, "[graph_partition]: cut_type must be in 1, 2, 3, or 4")
+  expect_identical(line, paste("cut_type = 7, but edge_mat_list gives a level graph for categorical predictor 1;",
+                               "cut_type must be 1 (spectral), 2, 3 or 4 (spanning-tree cuts)"))
+  expect_identical(.Random.seed, seed)
 })
 
 test_that("nestings steer the split variables and levels", {
@@ -250,7 +255,9 @@ test_that("limits are checked before any tree is drawn", {
     list(args = list(tX_cont = matrix(1, 1, 1), tX_cat = matrix(1L, 1, 1)),
          msg = "tX_cont and tX_cat are both empty: drawing trees needs at least one predictor"),
     list(args = list(tX_cont = x, tX_cat = matrix(0L, 1, 4), cat_levels_list = list(0L)),
-         msg = "tX_cont has 5 columns but tX_cat has 4; both need one column per observation"),
+         msg = "tX_cont has 5 columns but tX_cat has 4 (one column per observation; is tX_cont or tX_cat transposed?)"),
+    list(args = list(tX_cont = x, tX_cat = matrix(0L, 5, 1), cat_levels_list = list(0L)),
+         msg = "tX_cat has 1 column but tX_cont has 5 (one column per observation; is it transposed?)"),
     list(args = list(tX_cont = x, alpha = 0.95, beta = 0),
          msg = paste("alpha = 0.95 and beta = 0 give prior trees with 7.92212e+27 leaves on average",
                      "(at most 10000 allowed); use a smaller alpha or a larger beta")),
@@ -269,7 +276,7 @@ test_that("limits are checked before any tree is drawn", {
     list(args = list(tX_cat = matrix(c(0L, 1L, 2L, 5L), 2, 2), cat_levels_list = list(0:2, 0:2)),
          msg = "tX_cat: categorical predictor 2 of observation 2 has level code 5, which is not among the levels given for it"),
     list(args = list(tX_cat = matrix(c(0L, NA, 1L, 1L), 2, 2), cat_levels_list = list(0:2, 0:2)),
-         msg = "tX_cat: categorical predictor 2 of observation 1 has level code NA, which is not among the levels given for it"),
+         msg = "tX_cat must not hold NA: categorical predictor 2 of observation 1 is NA"),
     list(args = list(tX_cat = matrix(c(0L, 1L, 1L, 0L), 2, 2)),
          msg = "cat_levels_list must give the levels of every categorical predictor"),
     list(args = list(tX_cat = matrix(c(0L, 1L, 1L, 0L), 2, 2), cat_levels_list = list(0:1, integer(0))),
@@ -393,24 +400,30 @@ test_that("a level graph whose weights at a level sum beyond the largest double 
 
 # Weights so far apart that a walk would practically never take an edge it
 # needs (1e-300 beside 1e300, a denormal weight beside 1, a bridge of weight
-# 1e-15) held the walk until a step limit that saturated at 2^64 steps: the
-# call never ended. Such a walk now stops the call soon after, naming the
-# levels that hold it; the same graphs cut under seeds whose walks are not
-# held, and a walk that runs out of steps keeps its message.
+# 1e-15) held the walk until its step limit. A walk that has run 2^20 steps
+# now has its expected length worked out, and the call stops at once when
+# that is beyond the limit, naming the predictor, the levels that hold the
+# walk and their likeliest way out; the same graphs cut under seeds whose
+# walks are not held.
+walk_head <- paste0("edge_mat_list: the edge weights of the level graph of categorical predictor 1 are too far ",
+                    "apart for its random walks (cut types 2 to 4): ")
+walk_todo <- paste0("; use cut_type = 1 (spectral cuts, which need no walks), or edge weights of a narrower spread, ",
+                    "such as their logarithms or ranks")
+held_walk <- function(from, steps, among, out_from, out_to, w, total, limit = "134217728") {
+  paste0(walk_head, "a walk from level ", from, " would take about ", steps, " steps on average to reach the ",
+         "spanning tree drawn so far, against its limit of ", limit, " steps; it is held among levels ", among,
+         ", whose likeliest way out is the edge between levels ", out_from, " and ", out_to, " (weight ", w,
+         " beside a total weight of ", total, " at level ", out_from, ")", walk_todo)
+}
+
 test_that("level graphs whose weights hold a walk stop the call, naming the levels that hold it", {
   x4 <- matrix(rep(0:3, 5), 1, 20)
   path <- function(w) list(cbind(0:2, 1:3, w))
-  held <- function(at, among, from, to, w, total, p) {
-    paste0("edge_mat_list: the edge weights of a level graph are too far apart for its random walks: a walk at level ",
-           at, " is held among levels ", among, ", whose likeliest way out, the edge between levels ", from, " and ", to,
-           " (weight ", w, " beside a total weight of ", total, " at level ", from, "), it takes with a probability of ",
-           p, " per step, so it would almost surely not reach the other levels within its 134217728 steps; give the ",
-           "edges weights of a narrower range")
-  }
   cases <- list(
-    list(w = c(1e-300, 1, 1e300), seed = 1L, cut = 2L, message = held(2, "2, 3", 2, 1, "1", "1e+300", "1e-300")),
-    list(w = c(5e-324, 1, 1), seed = 1L, cut = 3L, message = held(2, "1, 2, 3", 1, 0, "4.940656e-324", "1", "4.940656e-324")),
-    list(w = c(1, 1e-15, 1), seed = 1L, cut = 4L, message = held(2, "2, 3", 2, 1, "1e-15", "1", "1e-15")))
+    list(w = c(1e-300, 1, 1e300), seed = 1L, cut = 2L, message = held_walk(2, "2e+300", "2, 3", 2, 1, "1", "1e+300")),
+    list(w = c(5e-324, 1, 1), seed = 1L, cut = 3L,
+         message = held_walk(2, "10^324", "1, 2, 3", 1, 0, "4.940656e-324", "1")),
+    list(w = c(1, 1e-15, 1), seed = 1L, cut = 4L, message = held_walk(2, "2e+15", "2, 3", 2, 1, "1e-15", "1")))
   for (cs in cases) {
     set.seed(cs$seed)
     expect_error(draw_tree_prior(tX_cat = x4, cat_levels_list = list(0:3), edge_mat_list = path(cs$w),
@@ -423,10 +436,73 @@ test_that("level graphs whose weights hold a walk stop the call, naming the leve
     r <- tryCatch(draw_tree_prior(tX_cat = x4, cat_levels_list = list(0:3), edge_mat_list = path(c(1e-300, 1, 1e300)),
                                   cut_type = 2L, beta = 0.5, nd = 1L, alpha = 0.99),
                   error = function(e) conditionMessage(e))
-    if (is.character(r)) substr(r, 1, 60) else "drawn"
+    if (is.character(r)) substr(r, 1, nchar(walk_head)) else "drawn"
   }, "")
   expect_true("drawn" %in% outcomes)
-  expect_setequal(outcomes, c("drawn", substr(cases[[1]]$message, 1, 60)))
+  expect_setequal(outcomes, c("drawn", walk_head))
+})
+
+# Levels that carry so little of the edge weight that a walk would need
+# more than its limit to reach them stop the walks too, once a walk has run
+# long: every spanning tree begun at one of them would run into the limit.
+test_that("levels too light for a walk to reach are named when a walk has run long", {
+  x4 <- matrix(rep(0:3, 5), 1, 20)
+  set.seed(1)
+  expect_error(draw_tree_prior(tX_cat = x4, cat_levels_list = list(0:3), edge_mat_list = list(cbind(0:2, 1:3, c(1, 1e6, 1e12))),
+                               cut_type = 2L, beta = 0.5, nd = 30L),
+               paste0(walk_head, "level 0 (1 of the 4 levels walked) carries so little of the total edge weight ",
+                      "(level 0: 1 of 2.000002e+12) that a walk would take more than its limit of 134217728 steps on ",
+                      "average to reach it, as it must when a spanning tree is begun there", walk_todo),
+               fixed = TRUE)
+  x60 <- matrix(rep(0:59, 2), 1)
+  set.seed(2)
+  expect_error(draw_tree_prior(tX_cat = x60, cat_levels_list = list(0:59), edge_mat_list = list(cbind(0:58, 1:59, 2^(0:58))),
+                               cut_type = 2L, beta = 0.5, nd = 30L),
+               paste0(walk_head, "levels 0, 1, 2, 3, 4, 5, 6, 7, ... (33 of the 60 levels walked) carry so little of ",
+                      "the total edge weight (level 0: 1 of 1.152922e+18) that a walk would take more than its limit ",
+                      "of 134217728 steps on average to reach one of them, as it must when a spanning tree is begun ",
+                      "there", walk_todo),
+               fixed = TRUE)
+})
+
+# Walks that could not finish ran for seconds to minutes before: light
+# bridges, weights rising along a path (the 1,000-level path took 15 minutes
+# to its limit of 10 n^3 steps), in drawTree and in the fits. They stop at
+# the first walk that has run 2^20 steps, with the message of the walks, in
+# every routine alike; the fits name the predictor whose graph it is.
+test_that("walks that could not finish within their limit are refused, in drawTree and in the fits", {
+  path <- function(w) cbind(seq_along(w) - 1, seq_along(w), w)
+  graphs <- list(path(c(1, 1e-9)), path(c(1, 1e-13)), path(10^seq(-50, 0, length.out = 5)), path(2^(0:58)),
+                 path(1.05^(0:998)), path(10^seq(-6, 6, length.out = 7)))
+  for (g in graphs) {
+    K <- nrow(g) + 1
+    x <- matrix(rep(0:(K - 1), length.out = max(2 * K, 60)), 1)
+    for (cut in 2:4) {
+      set.seed(cut)
+      msg <- tryCatch({
+        draw_tree_prior(tX_cat = x, cat_levels_list = list(0:(K - 1)), edge_mat_list = list(g), cut_type = cut,
+                        beta = 0.5, nd = 200L)
+        "drawn"
+      }, error = function(e) conditionMessage(e))
+      expect_identical(substr(msg, 1, nchar(walk_head)), walk_head, info = paste(K, "levels, cut type", cut))
+    }
+  }
+  # a fit names the categorical predictor whose graph holds the walk
+  K <- 8
+  set.seed(3)
+  n <- 200
+  lv <- sample.int(K, n, TRUE) - 1L
+  x_cat <- cbind(sample.int(3, n, TRUE) - 1L, lv)
+  graph <- list(NULL, path(10^seq(-6, 6, length.out = 7)))
+  for (cut in 2:4) {
+    msg <- tryCatch({
+      qv_single_fit(sin(lv) + rnorm(n, sd = 0.2), X_cat = x_cat, cat_levels = list(0:2, 0:(K - 1)), edges = graph,
+                    cut_type = cut, M = 20L, nd = 50L, burn = 50L)
+      "fitted"
+    }, error = function(e) conditionMessage(e))
+    expect_identical(substr(msg, 1, nchar(walk_head)), sub("predictor 1", "predictor 2", walk_head),
+                     info = paste("cut type", cut))
+  }
 })
 
 # A spectral cut (cut type 1) cannot resolve weights more than 2^52 apart

@@ -60,3 +60,38 @@ test_that("the logit, Poisson and heteroskedastic varying-coefficient fits' tree
     expect_gt(sum(fit$var_count), 0)
   }
 })
+
+# A fit's whole result list, or its trees handed to the other predict routine,
+# stop with what to pass: the "trees" element, to the routine of its layout.
+test_that("a fit's result list or its trees given to the other routine say what to pass", {
+  single <- qv_single_fit(b0 + rnorm(n, sd = 0.3), X = X, X_cat = X_cat, cat_levels = levels, M = 4L, nd = 3L,
+                          burn = 2L, save_trees = TRUE)
+  multi <- qv_multi_fit(eta + rnorm(n, sd = 0.3), Z = Z, X = X, X_cat = X_cat, cat_levels = levels, M = c(4L, 3L),
+                        nd = 3L, burn = 2L, save_trees = TRUE)
+  no_trees <- qv_single_fit(b0, X = X, X_cat = X_cat, cat_levels = levels, M = 4L, nd = 2L, burn = 1L)
+  sp <- function(draws) .Call(Quorvane:::`_Quorvane_single_predict`, draws, t(X_test), t(X_cat_test), 4L, "gaussian",
+                              "identity", FALSE, 1L)
+  mp <- function(draws) qv_multi_predict(draws, t(Z_test), t(X_test), t(X_cat_test), c(4L, 3L))
+  to_multi <- paste0("draw 1 is a list (one element per ensemble), as a varying-coefficient or heteroskedastic fit ",
+                     "stores its draws: pass that fit's fit$trees to multi_predict")
+  to_single <- paste0("draw 1 is a character vector of tree texts, as a single-ensemble fit stores its draws: pass ",
+                      "that fit's fit$trees to single_predict")
+  cases <- list(
+    list(quote(sp(single)), "tree_draws is the result list of a fit, not its trees: pass fit$trees (the \"trees\" element of the fit's result)"),
+    list(quote(sp(multi)), "tree_draws is the result list of a varying-coefficient or heteroskedastic fit, not its trees: pass fit$trees to multi_predict"),
+    list(quote(sp(no_trees)), "tree_draws is the result list of a fit that kept no trees (it has no element \"trees\"): fit with save_trees = TRUE and pass fit$trees"),
+    list(quote(mp(single)), "tree_draws is the result list of a single-ensemble fit, not its trees: pass fit$trees to single_predict"),
+    list(quote(mp(multi)), "tree_draws is the result list of a fit, not its trees: pass fit$trees (the \"trees\" element of the fit's result)"),
+    list(quote(sp(multi$trees)),
+         paste0("tree_draws: draw 1 must be a character vector of tree texts, got a list of length 2; ", to_multi)),
+    list(quote(mp(single$trees)), "Unexpected number of tree strings!",
+         c("iter = 0 # tree strings = 1", paste0("tree_draws: draw 1, ensemble 1 holds 1 tree text but M[1] is 4; ", to_single))))
+  for (cs in cases) {
+    out <- capture.output(err <- tryCatch(eval(cs[[1]]), error = identity))
+    expect_identical(conditionMessage(err), cs[[2]], info = deparse(cs[[1]]))
+    expect_identical(out, if (length(cs) > 2) cs[[3]] else character(0), info = deparse(cs[[1]]))
+  }
+  # passed as the messages say, the trees are read
+  expect_identical(dim(sp(single$trees)), c(3L, as.integer(n_test)))
+  expect_identical(dim(mp(multi$trees)$raw_beta), c(3L, as.integer(n_test), 2L))
+})

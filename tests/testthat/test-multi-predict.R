@@ -93,25 +93,77 @@ test_that("with R = 1 and a row of ones, fit equals single_predict and raw_beta 
   expect_lt(max(abs(res$fit - fit$fit_test)), 1e-12)
 })
 
+# After the format's lines, a line names tree_draws, the draw from 1, the
+# counts found and expected, and what to pass: for draws laid out as a
+# single-ensemble fit's (a character vector per draw), single_predict.
+fix_line <- paste0("pass fit$trees (the \"trees\" element of the fit's result) as tree_draws: a single-ensemble ",
+                   "fit's trees go to single_predict, a varying-coefficient or heteroskedastic fit's to multi_predict")
+to_single <- function(d) sprintf(paste0("draw %d is a character vector of tree texts, as a single-ensemble fit ",
+                                        "stores its draws: pass that fit's fit$trees to single_predict"), d)
+
 test_that("draws with the wrong number of tree strings or ensembles stop with their lines", {
   bad <- list(draw1, list(t_cont, t_deep, t_var))
   out <- capture.output(err <- tryCatch(mp(bad, tZ, Xc, Xk, M), error = identity))
   expect_identical(conditionMessage(err), "Unexpected number of tree strings!")
-  expect_identical(out, "iter = 1 # tree strings = 1")
+  expect_identical(out, c("iter = 1 # tree strings = 1",
+                          paste0("tree_draws: draw 2, ensemble 1 holds 1 tree text but M[1] is 2; give M as in the fit and ",
+                                 fix_line)))
   # the log-variance ensemble is checked too
   out <- capture.output(err <- tryCatch(mp(list(draw1), tZ, Xc, Xk, c(2L, 1L, 2L), heteroskedastic = TRUE),
                                         error = identity))
-  expect_identical(out, "iter = 0 # tree strings = 1")
+  expect_identical(out, c("iter = 0 # tree strings = 1",
+                          paste0("tree_draws: draw 1, ensemble 3 holds 1 tree text but M[3] is 2; give M as in the fit and ",
+                                 fix_line)))
   cases <- list(
-    list(d = list(draw1[1:2], draw1), family = "binomial", link = "logit", het = FALSE, iter = 1, k = 3),
-    list(d = list(draw1[1]), family = "poisson", link = "log", het = TRUE, iter = 0, k = 1),
-    list(d = list(draw1, c(draw1, list(t_var))), family = "gaussian", link = "identity", het = TRUE, iter = 1, k = 4),
-    list(d = list(draw1[1]), family = "gaussian", link = "identity", het = TRUE, iter = 0, k = 1))
+    list(d = list(draw1[1:2], draw1), family = "binomial", link = "logit", het = FALSE, iter = 1, k = 3, exp = "2"),
+    list(d = list(draw1[1]), family = "poisson", link = "log", het = TRUE, iter = 0, k = 1, exp = "2"),
+    list(d = list(draw1, c(draw1, list(t_var))), family = "gaussian", link = "identity", het = TRUE, iter = 1, k = 4,
+         exp = "2 or 3"),
+    list(d = list(draw1[1]), family = "gaussian", link = "identity", het = TRUE, iter = 0, k = 1, exp = "2 or 3"))
   for (cs in cases) {
     out <- capture.output(err <- tryCatch(mp(cs$d, tZ, Xc, Xk, M, cs$family, cs$link, cs$het), error = identity))
     expect_identical(conditionMessage(err), "Unexpected number of tree ensembles detected")
-    expect_identical(out, c(paste0("iter = ", cs$iter, " found ", cs$k, " ensembles."), " Expected 2 ensembles"))
+    expect_identical(out, c(paste0("iter = ", cs$iter, " found ", cs$k, " ensembles."), " Expected 2 ensembles",
+                            paste0("tree_draws: draw ", cs$iter + 1, " holds ", cs$k, if (cs$k == 1) " element" else " elements",
+                                   ", not ", cs$exp, " ensembles (one per row of tZ",
+                                   if (cs$exp == "2") "" else ", and the log-variance ensemble", "); ", fix_line)))
   }
+})
+
+# A single-ensemble fit's draws (character vectors of texts) read as
+# varying-coefficient draws: each text is taken for an ensemble.
+test_that("a single-ensemble fit's trees name single_predict", {
+  single <- list(c(t_cont, t_cat), c(t_cat, t_cont))
+  one_row <- tZ[1, , drop = FALSE]
+  cases <- list(
+    list(M = 2L, family = "gaussian", link = "identity", msg = "Unexpected number of tree strings!",
+         out = c("iter = 0 # tree strings = 1",
+                 paste0("tree_draws: draw 1, ensemble 1 holds 1 tree text but M[1] is 2; ", to_single(1)))),
+    list(M = 2L, family = "binomial", link = "logit", msg = "Unexpected number of tree ensembles detected",
+         out = c("iter = 0 found 2 ensembles.", " Expected 1 ensembles",
+                 paste0("tree_draws: draw 1 holds 2 elements, not 1 ensembles (one per row of tZ); ", to_single(1)))))
+  for (cs in cases) {
+    out <- capture.output(err <- tryCatch(mp(single, one_row, Xc, Xk, cs$M, cs$family, cs$link), error = identity))
+    expect_identical(conditionMessage(err), cs$msg)
+    expect_identical(out, cs$out)
+  }
+  # heteroskedastic, as many texts as tZ has rows: too few ensembles
+  err <- tryCatch(mp(single, tZ, Xc, Xk, M, heteroskedastic = TRUE), error = identity)
+  expect_identical(conditionMessage(err), paste0("tree_draws: draw 1 must hold 3 ensembles, got 2; ", to_single(1)))
+  # the result list of such a fit is refused before any draw
+  fit <- list(fit_train_mean = matrix(0, 4, 1), total_accept = matrix(0, 2, 1), trees = single)
+  err <- tryCatch(mp(fit, one_row, Xc, Xk, 2L), error = identity)
+  expect_identical(conditionMessage(err),
+                   "tree_draws is the result list of a single-ensemble fit, not its trees: pass fit$trees to single_predict")
+  fit$trees <- draws
+  err <- tryCatch(mp(fit, tZ, Xc, Xk, M), error = identity)
+  expect_identical(conditionMessage(err),
+                   "tree_draws is the result list of a fit, not its trees: pass fit$trees (the \"trees\" element of the fit's result)")
+  # an ensemble of numbers, not texts, that cannot be read
+  out <- capture.output(err <- tryCatch(mp(list(list(0.5, t_cat)), tZ, Xc, Xk, c(1L, 1L)), error = identity))
+  expect_identical(conditionMessage(err), "mistake in reading in tree")
+  expect_identical(out, c("[read_tree]: we didn't read a leaf node with nid1",
+                          paste0("tree_draws: draw 1, ensemble 1, tree 1 cannot be read as a tree text; ", fix_line)))
 })
 
 test_that("progress lines show the first and the last draw counted from 1", {
@@ -161,7 +213,7 @@ test_that("level codes that no stored rule knows, and NA codes, are refused nami
     # the log-variance ensemble (ensemble 3) reads the codes too
     list(d = list(list(c(t_cont, t_cont), t_cont, t_cat)), Xk = codes(4L, 4), het = TRUE, msg = known(4, 4, 1, 3, 1, 1)),
     list(d = list(list(c(t_cont, t_cont), t_cont, t_cat)), Xk = codes(4L, 4), het = FALSE, msg = NULL),
-    list(d = list(42), Xk = codes(NA, 3), het = FALSE, msg = "tX_cat must not hold NA: predictor 1 of observation 3 is NA"))
+    list(d = list(42), Xk = codes(NA, 3), het = FALSE, msg = "tX_cat must not hold NA: categorical predictor 1 of observation 3 is NA"))
   for (cs in cases) {
     out <- capture.output(res <- tryCatch(mp(cs$d, tZ, Xc, cs$Xk, M, heteroskedastic = cs$het), error = identity))
     if (is.null(cs$msg)) expect_false(anyNA(res$fit)) else expect_identical(conditionMessage(res), cs$msg)
@@ -225,9 +277,12 @@ test_that("inputs the reading relies on are refused before any draw is evaluated
   long <- rep(list(draw1), 5)
   cases <- list(
     list(args = list(long, tZ[, 1:3], Xc, Xk, M),
-         msg = "tZ must have one column per observation (4), got 3 columns"),
-    list(args = list(long, replace(tZ, 3, NA), Xc, Xk, M), msg = "tZ must not hold NaN or NA: element 3 is NaN or NA"),
-    list(args = list(long, replace(tZ, 8, NaN), Xc, Xk, M), msg = "tZ must not hold NaN or NA: element 8 is NaN or NA"),
+         msg = "tZ has 3 columns but tX_cont and tX_cat have 4 (one column per observation; is it transposed?)"),
+    # the modifiers are finite, as every fit requires
+    list(args = list(long, replace(tZ, 3, NA), Xc, Xk, M), msg = "tZ must be finite: modifier 1 of observation 2 is NaN, NA or infinite"),
+    list(args = list(long, replace(tZ, 8, NaN), Xc, Xk, M), msg = "tZ must be finite: modifier 2 of observation 4 is NaN, NA or infinite"),
+    list(args = list(long, replace(tZ, 2, Inf), Xc, Xk, M), msg = "tZ must be finite: modifier 2 of observation 1 is NaN, NA or infinite"),
+    list(args = list(long, replace(tZ, 5, -Inf), Xc, Xk, M), msg = "tZ must be finite: modifier 1 of observation 3 is NaN, NA or infinite"),
     list(args = list(long, tZ, Xc, Xk, M[1]),
          msg = "M must have one tree count per ensemble read (2: one per row of tZ), got 1"),
     list(args = list(long, tZ, Xc, Xk, M[1:2], heteroskedastic = TRUE),
@@ -237,7 +292,7 @@ test_that("inputs the reading relies on are refused before any draw is evaluated
     list(args = list(c(long, list(draw1[1:2])), tZ, Xc, Xk, M, heteroskedastic = TRUE),
          msg = "tree_draws: draw 6 must hold 3 ensembles, got 2"),
     list(args = list(long, tZ, Xc, matrix(0L, 1, 3), M),
-         msg = "tX_cont and tX_cat must have the same number of columns, got 4 and 3"),
+         msg = "tX_cat has 3 columns but tX_cont and tZ have 4 (one column per observation; is it transposed?)"),
     list(args = list(long, tZ, matrix(numeric(0), 0, 0), no_cat, M), msg = "Need to supply tX_cont or tX_cat!"),
     list(args = list(long, tZ, Xc, Xk, M, print_every = 0L), msg = "print_every must be at least 1, got 0"))
   for (cs in cases) {
@@ -245,8 +300,47 @@ test_that("inputs the reading relies on are refused before any draw is evaluated
     expect_identical(conditionMessage(err), cs$msg)
     expect_identical(out, character(0))
   }
-  # infinite modifiers are numbers: accepted
-  expect_silent(mp(list(draw1), replace(tZ, 2, Inf), Xc, Xk, M))
+  # the largest finite modifiers are accepted
+  expect_silent(mp(list(draw1), replace(tZ, 2, .Machine$double.xmax), Xc, Xk, M))
+})
+
+# The observation counts of tZ, tX_cont and tX_cat are compared first: the
+# one given untransposed is named, not the one that it throws off.
+test_that("an untransposed tZ, tX_cont or tX_cat is named", {
+  n <- 200
+  x <- matrix(runif(n), 1, n)
+  k <- matrix(rep(0:2, length.out = n), 1, n)
+  z2 <- rbind(1, runif(n))
+  one <- list(list("1 m 0 \n", "1 m 0 \n"))
+  cases <- list(
+    list(z2, t(x), no_cat, "tX_cont has 1 column but tZ has 200 (one column per observation; is it transposed?)"),
+    list(z2[1, , drop = FALSE], t(x), no_cat, "tX_cont has 1 column but tZ has 200 (one column per observation; is it transposed?)"),
+    list(t(z2), x, k, "tZ has 2 columns but tX_cont and tX_cat have 200 (one column per observation; is it transposed?)"),
+    list(z2, x, t(k), "tX_cat has 1 column but tX_cont and tZ have 200 (one column per observation; is it transposed?)"),
+    list(t(z2), x, no_cat, "tZ has 2 columns but tX_cont has 200 (one column per observation; is it transposed?)"),
+    list(z2, rbind(x, x)[, 1:5], no_cat, "tX_cont has 5 columns but tZ has 200 (one column per observation; is tX_cont or tZ transposed?)"))
+  for (cs in cases) {
+    out <- capture.output(err <- tryCatch(mp(one, cs[[1]], cs[[2]], cs[[3]], c(1L, 1L), verbose = TRUE), error = identity))
+    expect_identical(conditionMessage(err), cs[[4]])
+    expect_identical(out, character(0))
+  }
+})
+
+# A cutpoint that is not a number in the log-variance ensemble would give
+# every sd NaN: refused naming the draw, the ensemble, the tree and node.
+test_that("a stored cutpoint that is not a number stops the call with its place", {
+  cases <- list(
+    list(list(list(draw1[[1]], draw1[[2]], "1 r 0 nan 0\n2 m 1 \n3 m 2 \n")), TRUE,
+         "tree_draws: draw 1, ensemble 3, tree 1, node 1: cutpoint nan is not a number"),
+    list(list(draw1, list(c(t_cont, "1 r 0 0.5 0\n2 r 0 NaN 1\n4 m 1 \n5 m 2 \n3 m 0 \n"), t_deep)), FALSE,
+         "tree_draws: draw 2, ensemble 1, tree 2, node 2: cutpoint NaN is not a number"),
+    list(list(list(draw1[[1]], "1 r 0 -nan 1\n2 m 1 \n3 m 2 \n")), FALSE,
+         "tree_draws: draw 1, ensemble 2, tree 1, node 1: cutpoint -nan is not a number"))
+  for (cs in cases) {
+    out <- capture.output(err <- tryCatch(mp(cs[[1]], tZ, Xc, Xk, M, heteroskedastic = cs[[2]]), error = identity))
+    expect_identical(conditionMessage(err), cs[[3]])
+    expect_identical(out, character(0))
+  }
 })
 
 # A tZ given transposed (one row per observation) has as many rows as there
@@ -257,5 +351,5 @@ test_that("a transposed tZ is refused by its shape, not by the size of the resul
   x <- matrix(seq(-1, 1, length.out = n), 1, n)
   draws <- rep(list(list("1 m 0.5 \n")), 20000)
   expect_error(mp(draws, matrix(1, n, 1), x, no_cat, 1L),
-               "tZ must have one column per observation (5000), got 1 columns", fixed = TRUE)
+               "tZ has 1 column but tX_cont has 5000 (one column per observation; is it transposed?)", fixed = TRUE)
 })

@@ -35,3 +35,17 @@ test_that("every sampler's trees reproduce its test fits through single_predict"
     expect_gt(sum(fit$var_count[, 3]), 0)
   }
 })
+
+# Cutpoints given as -Inf and Inf are written into the trees as -inf and inf
+# (every value goes the same way at such a rule); their texts read back, and
+# predict the fit's own test fits.
+test_that("trees with infinite cutpoints, as a fit writes them, reproduce its test fits", {
+  set.seed(405)
+  fit <- qv_single_fit(signal + rnorm(n, sd = 0.3), X = X, X_test = X_test, X_cat = X_cat, X_cat_test = X_cat_test,
+                       cat_levels = levels, cutpoints = list(c(-Inf, -0.5, 0, 0.5, Inf), c(-Inf, 0, Inf)), M = 8L,
+                       nd = 40L, burn = 10L, save_trees = TRUE)
+  texts <- unlist(fit$trees)
+  expect_true(any(grepl(" inf 0\n| -inf 0\n| inf 1\n| -inf 1\n", texts)))
+  pred <- predict_fit(fit, 8L, "gaussian", "identity")
+  expect_lt(max(abs(pred - fit$fit_test)), 1e-12)
+})

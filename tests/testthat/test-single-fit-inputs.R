@@ -21,7 +21,8 @@ cases <- list(
   list(args = list(M = -1L), msg = "M must not be negative"),
   list(args = list(nd = 2000000000L, thin = 2L), msg = "burn + (nd - 1) * thin + 1 iterations exceed the largest supported count"),
   list(args = list(X = no_cont(), X_test = no_cont()), msg = "a fit with trees needs at least one predictor (tX_cont_train or tX_cat_train)"),
-  list(args = list(X = X[-1, ]), msg = "tX_cont_train has 29 columns but there are 30 training outcomes"),
+  list(args = list(X = X[-1, ]),
+       msg = "Y_train has 30 elements but tX_cont_train has 29 columns (one column per training observation; is tX_cont_train transposed?)"),
   list(args = list(X_test = X_test[, 1:2]),
        msg = "tX_cont_test must have 3 rows, one per predictor of tX_cont_train (test observations are its columns), got 2 x 7"),
   list(args = list(X_test = t(X_test)),
@@ -29,8 +30,9 @@ cases <- list(
   list(args = list(X_cat = Xc, cat_levels = levels2, X_test = X_test),
        msg = "tX_cat_test must have 2 rows, one per predictor of tX_cat_train (test observations are its columns), got 0 x 0"),
   list(args = list(X_cat = Xc, cat_levels = levels2, X_test = X_test, X_cat_test = Xc_test[-1, ]),
-       msg = "tX_cat_test has 6 columns but tX_cont_test has 7 columns (one per test observation)"),
-  list(args = list(X_cat = Xc[-1, ], cat_levels = levels2), msg = "tX_cat_train has 29 columns but there are 30 training outcomes"),
+       msg = "tX_cont_test has 7 columns but tX_cat_test has 6 (one column per test observation; is tX_cont_test or tX_cat_test transposed?)"),
+  list(args = list(X_cat = Xc[-1, ], cat_levels = levels2),
+       msg = "tX_cat_train has 29 columns but Y_train and tX_cont_train have 30 (one column per training observation; is it transposed?)"),
   list(args = list(X_cat = Xc, X_cat_test = Xc_test, X_test = X_test), msg = "cat_levels_list must give the levels of every categorical predictor"),
   list(args = list(X_cat = Xc, cat_levels = levels2, incl_mat = matrix(1L, 3, 1)),
        msg = "incl_mat must have at least 5 rows (one per predictor) and one column"),
@@ -39,7 +41,7 @@ cases <- list(
   list(args = list(X_cat = bad(Xc, 4, 3L), cat_levels = levels2),
        msg = "tX_cat_train: categorical predictor 1 of observation 4 has level code 3, which is not among the levels given for it"),
   list(args = list(X_cat = bad(Xc, 2 * n, NA_integer_), cat_levels = levels2),
-       msg = "tX_cat_train: categorical predictor 2 of observation 30 has level code NA, which is not among the levels given for it"),
+       msg = "tX_cat_train must not hold NA: categorical predictor 2 of observation 30 is NA"),
   list(args = list(X_cat = Xc, cat_levels = levels2, X_cat_test = bad(Xc_test, 7, -1L), X_test = X_test),
        msg = "tX_cat_test: categorical predictor 1 of observation 7 has level code -1, which is not among the levels given for it"),
   list(args = list(X = bad(X, 2 * n + 5, NaN)), msg = "tX_cont_train must not hold NaN or NA: predictor 3 of observation 5 is NaN or NA"),
@@ -103,30 +105,33 @@ test_that("an outcome vector of all 0 or all 1 gives finite fits", {
   }
 })
 
-test_that("with save_trees, level codes that a tree text cannot hold are refused before any iteration", {
-  # the text holds a predictor's level sets in K/4 + 1 hex digits: codes 5, 10
-  # and 20 of a three-level predictor would drop out of every written rule
-  codes <- matrix(c(5L, 10L, 20L)[Xc[, 1] + 1L], n)
-  msg <- paste("cat_levels_list: level code 5 of categorical predictor 1 cannot be written in a tree text;",
-               "with save_trees the codes of a predictor with 3 levels must be 0 to 2")
+test_that("with save_trees, level codes other than 0 to K - 1 are refused before any iteration", {
+  # tree texts store a rule's level sets over the codes 0 .. K - 1: codes 5,
+  # 10 and 20 of a three-level predictor, or 0, 2 and 3, would be written as
+  # levels it does not have
+  fix <- "(for the codes 1 to K of a factor f, pass as.integer(f) - 1L)"
+  msg <- function(code)
+    paste("cat_levels_list: level code", code, "of categorical predictor 1 cannot be written in a tree text;",
+          "with save_trees the codes of a predictor with 3 levels must be 0 to 2", fix)
   fits <- list(function(...) qv_single_fit(Y, ...), function(...) qv_single_probit_fit(Yb, ...),
                function(...) qv_single_logit_fit(Yb, ...))
   links <- list(c("gaussian", "identity"), c("binomial", "probit"), c("binomial", "logit"))
   for (k in seq_along(fits)) {
     f <- fits[[k]]
-    out <- capture.output(expect_error(f(X_cat = codes, cat_levels = list(c(5L, 10L, 20L)), M = 3L,
-                                         save_trees = TRUE, verbose = TRUE, print_every = 1L), msg, fixed = TRUE))
-    expect_identical(out, character(0))
-    expect_error(f(X_cat = -codes, cat_levels = list(-c(5L, 10L, 20L)), M = 3L, save_trees = TRUE),
-                 "level code -20 of categorical predictor 1 cannot be written", fixed = TRUE)
-    # without tree texts such codes serve as they are
-    fit <- f(X_cat = codes, cat_levels = list(c(5L, 10L, 20L)), M = 3L, nd = 2L, burn = 0L)
-    expect_identical(dim(fit$fit_train), c(2L, as.integer(n)))
-    # codes that fit in the text's digits pass, and their trees read back
-    spare <- matrix(c(0L, 2L, 3L)[Xc[, 1] + 1L], n)
-    fit <- f(X_cat = spare, cat_levels = list(c(0L, 2L, 3L)), M = 3L, nd = 2L, burn = 0L, save_trees = TRUE)
-    pred <- .Call(Quorvane:::`_Quorvane_single_predict`, fit$trees, no_cont(), t(spare), 3L, links[[k]][1],
-                  links[[k]][2], FALSE, 100L)
+    for (codes in list(c(5L, 10L, 20L), -c(5L, 10L, 20L), c(0L, 2L, 3L), 1:3)) {
+      X_cat <- matrix(codes[Xc[, 1] + 1L], n)
+      expected <- msg(if (codes[1] < 0) min(codes) else codes[codes > 2][1])
+      out <- capture.output(expect_error(f(X_cat = X_cat, cat_levels = list(codes), M = 3L, save_trees = TRUE,
+                                           verbose = TRUE, print_every = 1L), expected, fixed = TRUE))
+      expect_identical(out, character(0))
+      # without tree texts such codes serve as they are
+      fit <- f(X_cat = X_cat, cat_levels = list(codes), M = 3L, nd = 2L, burn = 0L)
+      expect_identical(dim(fit$fit_train), c(2L, as.integer(n)))
+    }
+    # codes 0 .. K - 1 pass, and their trees read back
+    fit <- f(X_cat = Xc[, 1, drop = FALSE], cat_levels = list(0:2), M = 3L, nd = 2L, burn = 0L, save_trees = TRUE)
+    pred <- .Call(Quorvane:::`_Quorvane_single_predict`, fit$trees, no_cont(), t(Xc[, 1, drop = FALSE]), 3L,
+                  links[[k]][1], links[[k]][2], FALSE, 100L)
     expect_equal(pred, fit$fit_train, tolerance = 1e-10)
   }
 })

@@ -136,7 +136,8 @@ test_that("the frame's limits reach R as errors", {
                  "tX_cont_test must have 3 rows, one per predictor of tX_cont_train (test observations are its columns), got 2 x 9",
                  fixed = TRUE)
     expect_error(f(y, X, tau = 0), "tau must be positive and finite", fixed = TRUE)
-    expect_error(f(replace(y, 4, NA), X), "Y_train must not be NA: element 4 is NA", fixed = TRUE)
+    expected <- c(logit = "0 or 1 for logit regression", poisson = "counts of 0 or more for Poisson regression")[[fam]]
+    expect_error(f(replace(y, 4, NA), X), paste0("Y_train must hold ", expected, ": element 4 is NA"), fixed = TRUE)
   }
 })
 

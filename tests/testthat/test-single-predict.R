@@ -56,11 +56,110 @@ test_that("missing predictor data stop the call", {
                fixed = TRUE)
 })
 
-test_that("a draw with the wrong number of trees stops the call with its line", {
-  draws <- list(c(t_cont, t_cat), t_cont)
-  out <- capture.output(err <- tryCatch(sp(draws, Xc, Xk, 2L, "gaussian", "identity"), error = identity))
-  expect_equal(conditionMessage(err), "Unexpected number of tree strings!")
-  expect_equal(out, "iter = 1 # tree strings = 1")
+# The count line of the format (draw from 0), then a line naming tree_draws,
+# the draw from 1, the texts found against M and what to pass: for draws laid
+# out as a varying-coefficient fit's (a list per draw), multi_predict.
+fix_line <- paste0("pass fit$trees (the \"trees\" element of the fit's result) as tree_draws: a single-ensemble ",
+                   "fit's trees go to single_predict, a varying-coefficient or heteroskedastic fit's to multi_predict")
+to_multi <- function(d) sprintf(paste0("draw %d is a list (one element per ensemble), as a varying-coefficient or ",
+                                       "heteroskedastic fit stores its draws: pass that fit's fit$trees to multi_predict"), d)
+
+test_that("a draw with the wrong number of trees stops the call with its lines", {
+  cases <- list(
+    list(draws = list(c(t_cont, t_cat), t_cont), M = 2L,
+         out = c("iter = 1 # tree strings = 1",
+                 paste0("tree_draws: draw 2 holds 1 tree text but M is 2; give M as in the fit and ", fix_line))),
+    list(draws = list(c(t_cont, t_cat, t_cont)), M = 2L,
+         out = c("iter = 0 # tree strings = 3",
+                 paste0("tree_draws: draw 1 holds 3 tree texts but M is 2; give M as in the fit and ", fix_line))),
+    # draws of numbers, not texts
+    list(draws = list(c(0.5, 0.25, 1)), M = 2L,
+         out = c("iter = 0 # tree strings = 3", paste0("tree_draws: draw 1 holds 3 tree texts but M is 2; ", fix_line))))
+  for (cs in cases) {
+    out <- capture.output(err <- tryCatch(sp(cs$draws, Xc, Xk, cs$M, "gaussian", "identity"), error = identity))
+    expect_identical(conditionMessage(err), "Unexpected number of tree strings!")
+    expect_identical(out, cs$out)
+  }
+})
+
+test_that("draws that are not laid out as texts say what to pass", {
+  # a varying-coefficient fit's draws (a list per draw), whatever their counts
+  for (draw in list(list(c(t_cont, t_cat), t_cat), list(t_cat, t_cont))) {
+    out <- capture.output(err <- tryCatch(sp(list(c(t_cont, t_cat), draw), Xc, Xk, 2L, "gaussian", "identity"),
+                                          error = identity))
+    expect_identical(conditionMessage(err),
+                     paste0("tree_draws: draw 2 must be a character vector of tree texts, got a list of length 2; ",
+                            to_multi(2)))
+    expect_identical(out, character(0))
+  }
+  # numbers read as texts: the reader's own lines, then what to pass
+  out <- capture.output(err <- tryCatch(sp(list(c(0.5, 1)), Xc, Xk, 2L, "gaussian", "identity"), error = identity))
+  expect_identical(conditionMessage(err), "mistake in reading in tree")
+  expect_identical(out, c("[read_tree]: we didn't read a leaf node with nid1",
+                          paste0("tree_draws: draw 1, tree 1 cannot be read as a tree text; ", fix_line)))
+  # a damaged text of a proper draw gets the reader's lines only
+  out <- capture.output(err <- tryCatch(sp(list(c(t_cont, "1 r 0 0.5 0\n2 m 1 \n")), Xc, Xk, 2L, "gaussian", "identity"),
+                                        error = identity))
+  expect_identical(conditionMessage(err), "mistake in reading in tree")
+  expect_identical(out, "[read_tree]: we didn't read a leaf node with nid3")
+})
+
+# A continuous rule at a cutpoint that is not a number places no observation
+# (NaN compares false with everything): refused where it is read, naming the
+# draw, the tree and the node, the first in pre-order.
+test_that("a stored cutpoint that is not a number stops the call with its place", {
+  cut_at <- function(c, v = 0) sprintf("1 r 0 %s %d\n2 m -1 \n3 m 2 \n", c, v)
+  msg <- function(draw, tree, node, word)
+    sprintf("tree_draws: draw %d, tree %d, node %d: cutpoint %s is not a number", draw, tree, node, word)
+  cases <- list(
+    list(list(c(t_cat, cut_at("nan"))), msg(1, 2, 1, "nan")),
+    list(list(c(cut_at("NaN"), t_cat)), msg(1, 1, 1, "NaN")),
+    list(list(c(t_cont, t_cat), c(t_cat, cut_at("-nan", 1))), msg(2, 2, 1, "-nan")),
+    list(list(c(t_cat, "1 r 0 0.5 0\n3 r 0 nan 1\n2 m 1 \n6 m 1 \n7 m 2 \n")), msg(1, 2, 3, "nan")),
+    # pre-order: the rule at node 2 is met before the leaf at node 3
+    list(list(c(t_cat, "1 r 0 0.5 0\n2 r 0 nan 1\n4 m 1 \n5 m 2 \n3 m inf \n")), msg(1, 2, 2, "nan")),
+    list(list(c(t_cat, "1 r 0 0.5 0\n2 m inf \n3 r 0 nan 1\n6 m 1 \n7 m 2 \n")),
+         "tree_draws: draw 1, tree 2, line 2 (counted from 1): leaf value inf is not a finite number"))
+  for (cs in cases) {
+    out <- capture.output(err <- tryCatch(sp(cs[[1]], Xc, Xk, 2L, "gaussian", "identity"), error = identity))
+    expect_identical(conditionMessage(err), cs[[2]])
+    expect_identical(out, character(0))
+  }
+  # an infinite cutpoint sends every finite value one way: left of inf, right of -inf
+  for (w in c("inf", "Infinity", "1e400")) {
+    expect_identical(sp(list(cut_at(w)), Xc, no_cat, 1L, "gaussian", "identity"), matrix(-1, 1, 4), info = w)
+    expect_identical(sp(list(cut_at(paste0("-", w))), Xc, no_cat, 1L, "gaussian", "identity"), matrix(2, 1, 4), info = w)
+  }
+  # the extremes of double are finite cutpoints; a later rule line of a node is ignored
+  res <- sp(list(c(cut_at("1.7976931348623157e308"), "1 r 0 -1.7976931348623157e308 0\n1 r 0 nan 0\n2 m -1 \n3 m 2 \n")),
+            Xc, Xk, 2L, "gaussian", "identity")
+  expect_identical(res, matrix(1, 1, 4))
+})
+
+# The whole result list of a fit in place of its "trees" element is refused
+# before any draw, with the routine that its trees go to.
+test_that("a fit's whole result list as tree_draws is refused, naming what to pass", {
+  single <- list(fit_train_mean = matrix(0, 4, 1), sigma = matrix(1, 3, 1), total_accept = matrix(0, 3, 1),
+                 var_count = matrix(0, 2, 3), trees = list(c(t_cont, t_cat), c(t_cat, t_cont)))
+  multi <- list(fit_train_mean = matrix(0, 4, 1), beta_train_mean = matrix(0, 4, 2), total_accept = matrix(0, 3, 2),
+                trees = list(list(c(t_cont, t_cat), t_cat)))
+  cases <- list(
+    list(single, "tree_draws is the result list of a fit, not its trees: pass fit$trees (the \"trees\" element of the fit's result)"),
+    list(multi, "tree_draws is the result list of a varying-coefficient or heteroskedastic fit, not its trees: pass fit$trees to multi_predict"),
+    list(single[names(single) != "trees"],
+         "tree_draws is the result list of a fit that kept no trees (it has no element \"trees\"): fit with save_trees = TRUE and pass fit$trees"),
+    # recognised by either key, whatever the draws count
+    list(single[c("total_accept", "trees")], "tree_draws is the result list of a fit, not its trees: pass fit$trees (the \"trees\" element of the fit's result)"),
+    list(list(fit_train_mean = matrix(0, 2, 1)),
+         "tree_draws is the result list of a fit that kept no trees (it has no element \"trees\"): fit with save_trees = TRUE and pass fit$trees"))
+  for (cs in cases) {
+    out <- capture.output(err <- tryCatch(sp(cs[[1]], Xc, Xk, 2L, "gaussian", "identity", TRUE), error = identity))
+    expect_identical(conditionMessage(err), cs[[2]])
+    expect_identical(out, character(0))
+  }
+  # the trees themselves, named or not, are read
+  expect_identical(sp(single$trees, Xc, Xk, 2L, "gaussian", "identity"),
+                   sp(setNames(single$trees, c("a", "b")), Xc, Xk, 2L, "gaussian", "identity"))
 })
 
 test_that("progress lines show the first and the last draw counted from 1", {
@@ -108,8 +207,8 @@ test_that("level codes that no stored rule knows are refused naming the matrix, 
     list(draws = list(no_levels), Xk = codes(0L),
          msg = "tX_cat: predictor 1 of observation 1 has level code 0, but the rule at tree_draws: draw 1, tree 1, node 1 knows no levels; the new data must use the level codes of the fit"),
     # NA is refused before any draw is read (the draw is not even text)
-    list(draws = list(42), Xk = codes(NA), msg = "tX_cat must not hold NA: predictor 1 of observation 2 is NA"),
-    list(draws = list(t_cat), Xk = rbind(codes(1L), c(0L, 1L, NA, 0L)), msg = "tX_cat must not hold NA: predictor 2 of observation 3 is NA"))
+    list(draws = list(42), Xk = codes(NA), msg = "tX_cat must not hold NA: categorical predictor 1 of observation 2 is NA"),
+    list(draws = list(t_cat), Xk = rbind(codes(1L), c(0L, 1L, NA, 0L)), msg = "tX_cat must not hold NA: categorical predictor 2 of observation 3 is NA"))
   for (cs in cases) {
     Xc_case <- if (is.null(cs$Xc)) no_cont else cs$Xc
     M <- if (is.null(cs$M)) 1L else cs$M
@@ -151,9 +250,24 @@ test_that("rules naming predictors the new data lack are rejected before any eva
   }
 })
 
+# The observation counts of tX_cont and tX_cat are compared before anything
+# else is read from them: an untransposed matrix, whose rows are the other's
+# columns, is named as such.
+test_that("predictor matrices of different observation counts name the one that disagrees", {
+  X200 <- matrix(runif(400), 2, 200)
+  K200 <- matrix(0L, 1, 200)
+  cases <- list(
+    list(t(X200), K200, "tX_cont has 2 columns but tX_cat has 200 (one column per observation; is it transposed?)"),
+    list(X200, t(K200), "tX_cat has 1 column but tX_cont has 200 (one column per observation; is it transposed?)"),
+    list(Xc, matrix(0L, 1, 3), "tX_cont has 4 columns but tX_cat has 3 (one column per observation; is tX_cont or tX_cat transposed?)"))
+  for (cs in cases) {
+    out <- capture.output(err <- tryCatch(sp(list(42), cs[[1]], cs[[2]], 1L, "gaussian", "identity", TRUE), error = identity))
+    expect_identical(conditionMessage(err), cs[[3]])
+    expect_identical(out, character(0))
+  }
+})
+
 test_that("inconsistent data and print_every below 1 are rejected", {
-  expect_error(sp(list(t_cont), Xc, matrix(0L, 1, 3), 1L, "gaussian", "identity"),
-               "tX_cont and tX_cat must have the same number of columns, got", fixed = TRUE)
   expect_error(sp(list(t_cont), Xc, Xk, 1L, "gaussian", "identity", FALSE, 0L),
                "print_every must be at least 1, got 0", fixed = TRUE)
   expect_error(sp(list(t_cont), c(1, 2), Xk, 1L, "gaussian", "identity"))

@@ -8,17 +8,6 @@ samplers <- c("single_fit", "single_probit_fit", "single_logit_fit", "single_poi
               "single_fit_heteroskedastic", "multi_fit", "multi_probit_fit", "multi_logit_fit",
               "multi_poisson_fit", "multi_fit_heteroskedastic")
 
-# The message and whether R's random numbers were left untouched.
-refusal <- function(expr) {
-  set.seed(17)
-  before <- .Random.seed
-  out <- capture.output(msg <- tryCatch({
-    force(expr)
-    "no error"
-  }, error = conditionMessage))
-  list(msg = msg, out = out, untouched = identical(.Random.seed, before))
-}
-
 test_that("the varying-coefficient fits refuse an outcome of any other length than the columns of tZ_train", {
   d <- bad_inputs_data()
   base <- bad_inputs_baselines(d)

@@ -8,6 +8,7 @@
 
 #include "kernels/gaussian.h"
 #include "model/splitting.h"
+#include "samplers/observation_counts.h"
 
 namespace {
 
@@ -17,10 +18,15 @@ std::string str(long long v) {
   return s.str();
 }
 
-// Every per-ensemble vector has an element for each of the R ensembles, and
-// one more for a log-variance ensemble. Returns the smallest tree count (for
-// the frame's check of M).
-int checked_tree_counts(const ensemble_args& a, int R, bool log_variance) {
+// Every per-ensemble vector has an element for each of the R ensembles
+// (rows of tZ_train), and one more for a log-variance ensemble. Returns the
+// smallest tree count (for the frame's check of M). The observation counts
+// are compared first: a tZ_train given untransposed has a row per
+// observation, which would be taken for the number of ensembles.
+int checked_tree_counts(const ensemble_args& a, const design_args& design, const modifier_args& modifiers,
+                        bool log_variance) {
+  check_fit_observations(design, &modifiers);
+  const int R = modifiers.tZ_train.nrow();
   const int E = R + (log_variance ? 1 : 0);
   const R_xlen_t lengths[] = {a.M.size(), a.alpha.size(), a.beta.size(), a.mu0.size(), a.tau.size()};
   const char* names[] = {"M", "alpha", "beta", "mu0", "tau"};
@@ -82,8 +88,7 @@ std::vector<std::unique_ptr<tree_ensemble> > multi_frame::make_ensembles(sampler
 multi_frame::multi_frame(const design_args& design, const modifier_args& modifiers, const structure_args& structure,
                          const chain_args& chain, const ensemble_args& priors,
                          const Rcpp::IntegerMatrix* variance_flags)
-    : fr(design, structure, chain, checked_tree_counts(priors, modifiers.tZ_train.nrow(), variance_flags != 0),
-         &modifiers),
+    : fr(design, structure, chain, checked_tree_counts(priors, design, modifiers, variance_flags != 0), &modifiers),
       R(fr.R),
       ens(make_ensembles(fr, priors, variance_flags)),
       fit_train(fr.n_train, chain.nd, chain.save_samples),

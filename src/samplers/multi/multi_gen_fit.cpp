@@ -10,8 +10,6 @@
 
 namespace {
 
-typedef void (*outcome_check)(const Rcpp::IntegerVector& y, int n, const char* name);
-
 Rcpp::List multi_gen_fit(GenModel& model, outcome_check check_outcome, Rcpp::IntegerVector& Y_train,
                          const design_args& design, const modifier_args& modifiers, const structure_args& structure,
                          const ensemble_args& priors, const chain_args& chain, int max_iter) {

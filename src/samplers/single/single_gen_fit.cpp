@@ -13,12 +13,12 @@
 
 namespace {
 
-Rcpp::List single_gen_fit(GenModel& model, Rcpp::IntegerVector& Y_train, const design_args& design,
-                          const structure_args& structure, const prior_args& prior, const chain_args& chain,
-                          int max_iter) {
+Rcpp::List single_gen_fit(GenModel& model, outcome_check check_outcome, Rcpp::IntegerVector& Y_train,
+                          const design_args& design, const structure_args& structure, const prior_args& prior,
+                          const chain_args& chain, int max_iter) {
   check_max_iter(max_iter);
   sampler_frame fr(design, structure, chain, prior.M);
-  check_no_missing_outcome(Y_train, "Y_train");
+  check_outcome(Y_train, fr.n_train, "Y_train");
 
   const int n_train = fr.n_train;
   const int n_test = fr.n_test;
@@ -78,12 +78,12 @@ Rcpp::List single_gen_fit(GenModel& model, Rcpp::IntegerVector& Y_train, const d
 Rcpp::List single_logit_fit(Rcpp::IntegerVector Y_train, const design_args& design, const structure_args& structure,
                             const prior_args& prior, const chain_args& chain, int max_iter) {
   Logit model;
-  return single_gen_fit(model, Y_train, design, structure, prior, chain, max_iter);
+  return single_gen_fit(model, check_binary_outcome, Y_train, design, structure, prior, chain, max_iter);
 }
 
 Rcpp::List single_poisson_fit(Rcpp::IntegerVector Y_train, const design_args& design,
                               const structure_args& structure, const prior_args& prior, const chain_args& chain,
                               int max_iter) {
   Poisson model;
-  return single_gen_fit(model, Y_train, design, structure, prior, chain, max_iter);
+  return single_gen_fit(model, check_count_outcome, Y_train, design, structure, prior, chain, max_iter);
 }
