@@ -268,14 +268,12 @@ void report_failed_split(std::set<int>& l_vals, std::set<int>& r_vals) {
 }
 }  // namespace
 
-// Walks and spectral cuts move along positive finite weights: a zero,
-// negative, NaN or infinite weight can leave a walk stuck or the Laplacian
-// without eigenvectors. When a cut fails, the first such edge is named.
-// Why a cut failed, on the console. A spectral cut works with the sums of
-// the weights at each level and with differences between them: weights more
-// than 2^52 apart (the digits of a double) or sums beyond the largest double
-// leave it nothing to cut by; a walk held by such weights is refused by
-// refuse_stuck_walk, and this line goes with it.
+// Why a cut failed, on the console. Cuts move along positive finite
+// weights: a zero, negative, NaN or infinite weight can leave the Laplacian
+// without eigenvectors, and the first such edge is named. A spectral cut
+// works with the sums of the weights at each level and with differences
+// between them: weights more than 2^52 apart (the digits of a double) or
+// sums beyond the largest double leave it nothing to cut by.
 void level_graph::explain_weights() const {
   for (std::size_t i = 0; i < edges_.size(); ++i) {
     if (!mask_[edge_ends_[2 * i]] || !mask_[edge_ends_[2 * i + 1]]) continue;
@@ -373,13 +371,8 @@ void level_graph::spectral_cut(std::set<int>& l_vals, std::set<int>& r_vals, std
 void level_graph::tree_cut(std::set<int>& l_vals, std::set<int>& r_vals, std::set<int>& levels, int cut_type,
                           RNG& gen) {
   const int n = static_cast<int>(selected_.size());
-  bool spanning;
-  try {
-    spanning = wilson_walks(gen);
-  } catch (const std::runtime_error&) {
-    explain_weights();
-    throw;
-  }
+  // a walk that could not finish explains itself (walk_reach.cpp)
+  const bool spanning = wilson_walks(gen);
   if (spanning && (cut_type == 2 || cut_type == 3 || cut_type == 4)) tree_structure();
   const int m = static_cast<int>(tree_source_.size());
   if (cut_type == 2) {
